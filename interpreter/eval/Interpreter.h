@@ -1,0 +1,1 @@
+// PLACEHOLDER: the evaluator's public face, filled in by the evaluator work.

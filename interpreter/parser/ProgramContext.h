@@ -1,0 +1,41 @@
+// Everything one program run shares: the function and class table, the names
+// of global variables (and of files already included), and the pool that owns
+// every syntax node. It is created before parsing and destroyed after the last
+// interpreter that runs the program; script threads share their creator's.
+#pragma once
+
+#include "parser/SyntaxNode.h"
+
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace vorn {
+
+// Owns every node of one program; nodes are freed together with the pool.
+class NodePool {
+public:
+    template <class T = SyntaxNode>
+    T* make(NodeKind kind, Token token) {
+        auto node = std::make_unique<T>(kind, std::move(token));
+        T* raw = node.get();
+        nodes_.push_back(std::move(node));
+        return raw;
+    }
+    size_t size() const { return nodes_.size(); }
+
+private:
+    std::vector<std::unique_ptr<SyntaxNode>> nodes_;
+};
+
+struct ProgramContext {
+    // function or class name, "Class.method", or "file|name" for statics
+    std::unordered_map<std::string, FunctionDefNode*> functionTable;
+    // top-level variable names and the keys "#include <path>"
+    std::unordered_set<std::string> globalNameSet;
+    NodePool nodePool;
+};
+
+} // namespace vorn

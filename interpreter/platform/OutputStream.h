@@ -1,0 +1,41 @@
+// Buffered output to standard output or to a file. Print output is buffered
+// for speed and flushed before standard input is read, before a command runs
+// and at exit, so that what the user sees stays in order. A piece written by
+// one thread is never split by another's.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+class OutputStream {
+public:
+    explicit OutputStream(std::FILE* file, bool ownsFile);
+    ~OutputStream();
+    OutputStream(const OutputStream&) = delete;
+    OutputStream& operator=(const OutputStream&) = delete;
+
+    // Opens (creating or truncating) a file for writing; null when it cannot.
+    static std::unique_ptr<OutputStream> openFile(const std::string& path);
+
+    void write(std::string_view text);
+    void write(const char* data, size_t size) { write(std::string_view(data, size)); }
+    void flush();
+
+private:
+    void flushLocked();
+
+    std::FILE* file_;
+    bool ownsFile_;
+    std::mutex guard_;
+    std::string buffer_;
+};
+
+// The process's standard output; never destroyed, flushed at exit.
+OutputStream& standardOutput();
+
+} // namespace vorn
