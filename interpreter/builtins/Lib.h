@@ -1,0 +1,86 @@
+// Method tables: the methods of strings, arrays, dictionaries and objects.
+// A table never reports an error itself: `invoke` answers false and leaves the
+// text in `message`, which the evaluator reports as a runtime error.
+//
+// Each table is data: {method code, handler, wrong-count message} rows. The
+// evaluator resolves a member name to its MethodCode once per call site
+// (methodCodeOf), so `invoke` is an array lookup and a call.
+#pragma once
+
+#include "values/Value.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+enum class MethodCode : int32_t {
+#define METHOD(name, code) name = code,
+#include "builtins/MethodCodes.def"
+#undef METHOD
+    Unknown = -1,
+};
+constexpr int kMethodCodeCount = 28;
+
+#define METHOD(name, code) static_assert(static_cast<int>(MethodCode::name) == code);
+#include "builtins/MethodCodes.def"
+#undef METHOD
+
+MethodCode methodCodeOf(std::string_view name);
+
+// The evaluated arguments of one method call. A call written with empty
+// parentheses has exactly one UNDEFINED argument.
+using MethodArgs = std::span<Value>;
+
+class Lib {
+public:
+    virtual ~Lib() = default;
+    // Runs method `name` (already resolved to `code`, or Unknown) on `receiver`.
+    // `result` arrives as NULL; a method without result leaves it so.
+    virtual bool invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
+                        Value& result) = 0;
+    const std::string& message() const { return message_; }
+
+protected:
+    // Sets `message` to "member <name> not found.\r\n" and answers false.
+    bool memberNotFound(std::string_view name);
+    bool fail(std::string_view text) {
+        message_.assign(text);
+        return false;
+    }
+
+    std::string message_;
+};
+
+// True when the arguments are the single UNDEFINED of an empty call.
+inline bool isNoArgument(MethodArgs args) { return args.size() == 1 && args[0].isUndefined(); }
+
+class Lib_String final : public Lib {
+public:
+    bool invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
+                Value& result) override;
+};
+
+class Lib_Array final : public Lib {
+public:
+    bool invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
+                Value& result) override;
+};
+
+class Lib_Dict final : public Lib {
+public:
+    bool invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
+                Value& result) override;
+};
+
+class Lib_Class final : public Lib {
+public:
+    // Answers false with an empty message for names it does not serve, so the
+    // evaluator goes on to the object's own methods.
+    bool invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
+                Value& result) override;
+};
+
+} // namespace vorn

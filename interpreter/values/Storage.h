@@ -1,0 +1,63 @@
+// The shared storage behind values: string buffers, arrays and dictionaries.
+// Arrays and dictionaries are registered in the StorageRegistry while alive,
+// so that a bare pointer (_restore) is adopted only when it names live storage.
+#pragma once
+
+#include "values/Value.h"
+
+#include <map>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+// A string buffer; the bytes follow the header. Immutable once shared.
+struct StringRep : RefCounted {
+    size_t size = 0;
+    size_t capacity = 0;
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+    const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view view() const { return {data(), size}; }
+
+    static StringRep* create(std::string_view text, size_t capacity);
+    static void destroy(StringRep* rep);
+};
+
+inline std::string_view Value::str() const {
+    return (is(ValueType::String) && payload_.string) ? payload_.string->view() : std::string_view();
+}
+
+// keyLess as a comparator; also compares a STRING key with plain text, so that
+// the global dictionary can be searched by a variable's name without making a
+// value.
+struct KeyLess {
+    using is_transparent = void;
+    bool operator()(const Value& a, const Value& b) const { return keyLess(a, b); }
+    bool operator()(const Value& a, std::string_view b) const;
+    bool operator()(std::string_view a, const Value& b) const;
+};
+
+struct ArrayStorage : RefCounted {
+    std::vector<Value> items;
+};
+
+struct DictStorage : RefCounted {
+    using Map = std::map<Value, Value, KeyLess>;
+    Map entries;
+    // Changes whenever an entry is removed (erase, clear, swap of contents), so
+    // that a remembered position can tell whether it is still valid.
+    uint64_t removals = 0;
+};
+
+// The process-wide registry of live array and dictionary storage.
+namespace StorageRegistry {
+void registerArray(ArrayStorage* storage);
+void registerDict(DictStorage* storage);
+// Looks the pointer up and adds a reference when it names live storage.
+ArrayStorage* adoptArray(const void* pointer);
+DictStorage* adoptDict(const void* pointer);
+// Live storage count (arrays + dictionaries); used by leak checks in tests.
+size_t liveCount();
+} // namespace StorageRegistry
+
+} // namespace vorn

@@ -1,0 +1,390 @@
+#include "values/Value.h"
+
+#include "values/Storage.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+#include <vector>
+
+namespace vorn {
+
+std::atomic<bool> gScriptThreadsStarted{false};
+
+void markScriptThreadsStarted() { gScriptThreadsStarted.store(true, std::memory_order_seq_cst); }
+
+const char* valueTypeName(int32_t code) {
+    switch (code) {
+#define VALUE_TYPE(name, number, text) \
+    case number: return text;
+#include "values/ValueType.def"
+#undef VALUE_TYPE
+    }
+    return "UNKNOWN";
+}
+
+// ---------------------------------------------------------------------------
+// Storage registry
+
+namespace {
+
+struct Registry {
+    std::mutex guard;
+    std::unordered_set<const void*> arrays;
+    std::unordered_set<const void*> dicts;
+};
+
+Registry& registry() {
+    static Registry* instance = new Registry(); // outlives every thread
+    return *instance;
+}
+
+// The registry lock is needed only once script threads exist.
+class RegistryLock {
+public:
+    RegistryLock() : locked_(gScriptThreadsStarted.load(std::memory_order_relaxed)) {
+        if (locked_) registry().guard.lock();
+    }
+    ~RegistryLock() {
+        if (locked_) registry().guard.unlock();
+    }
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+
+private:
+    bool locked_;
+};
+
+} // namespace
+
+void StorageRegistry::registerArray(ArrayStorage* storage) {
+    RegistryLock lock;
+    registry().arrays.insert(storage);
+}
+
+void StorageRegistry::registerDict(DictStorage* storage) {
+    RegistryLock lock;
+    registry().dicts.insert(storage);
+}
+
+ArrayStorage* StorageRegistry::adoptArray(const void* pointer) {
+    if (!pointer) return nullptr;
+    RegistryLock lock;
+    if (!registry().arrays.count(pointer)) return nullptr;
+    auto* storage = static_cast<ArrayStorage*>(const_cast<void*>(pointer));
+    return retainIfAlive(storage) ? storage : nullptr;
+}
+
+DictStorage* StorageRegistry::adoptDict(const void* pointer) {
+    if (!pointer) return nullptr;
+    RegistryLock lock;
+    if (!registry().dicts.count(pointer)) return nullptr;
+    auto* storage = static_cast<DictStorage*>(const_cast<void*>(pointer));
+    return retainIfAlive(storage) ? storage : nullptr;
+}
+
+size_t StorageRegistry::liveCount() {
+    RegistryLock lock;
+    return registry().arrays.size() + registry().dicts.size();
+}
+
+// ---------------------------------------------------------------------------
+// Freeing. Destroying a container destroys its elements, which may release
+// further containers; those are queued and freed by the outermost call, so the
+// depth of a structure never turns into depth of the native stack.
+
+namespace {
+
+enum class FreeKind : uint8_t { Array, Dict, Path, Cell };
+
+struct PendingFree {
+    RefCounted* object;
+    FreeKind kind;
+};
+
+thread_local std::vector<PendingFree>* tlsPending = nullptr;
+
+void destroyNow(const PendingFree& item) {
+    switch (item.kind) {
+    case FreeKind::Array: {
+        auto* storage = static_cast<ArrayStorage*>(item.object);
+        {
+            RegistryLock lock;
+            registry().arrays.erase(storage);
+        }
+        delete storage;
+        break;
+    }
+    case FreeKind::Dict: {
+        auto* storage = static_cast<DictStorage*>(item.object);
+        {
+            RegistryLock lock;
+            registry().dicts.erase(storage);
+        }
+        delete storage;
+        break;
+    }
+    case FreeKind::Path: delete static_cast<PathNode*>(item.object); break;
+    case FreeKind::Cell: delete static_cast<HandleCell*>(item.object); break;
+    }
+}
+
+void scheduleFree(RefCounted* object, FreeKind kind) {
+    if (tlsPending) {
+        tlsPending->push_back({object, kind});
+        return;
+    }
+    std::vector<PendingFree> pending;
+    tlsPending = &pending;
+    destroyNow({object, kind});
+    while (!pending.empty()) {
+        PendingFree next = pending.back();
+        pending.pop_back();
+        destroyNow(next);
+    }
+    tlsPending = nullptr;
+}
+
+} // namespace
+
+void Value::releasePayload() {
+    if (!dropRef(payload_.ref)) return;
+    switch (type()) {
+    case ValueType::String: StringRep::destroy(payload_.string); break;
+    case ValueType::Array: scheduleFree(payload_.ref, FreeKind::Array); break;
+    case ValueType::Dict:
+    case ValueType::Class: scheduleFree(payload_.ref, FreeKind::Dict); break;
+    case ValueType::Handle: scheduleFree(payload_.ref, FreeKind::Cell); break;
+    default: break;
+    }
+}
+
+void Value::releasePath() {
+    if (dropRef(path_)) scheduleFree(path_, FreeKind::Path);
+}
+
+// ---------------------------------------------------------------------------
+// Strings
+
+StringRep* StringRep::create(std::string_view text, size_t capacity) {
+    if (capacity < text.size()) capacity = text.size();
+    void* memory = ::operator new(sizeof(StringRep) + capacity);
+    auto* rep = new (memory) StringRep();
+    rep->size = text.size();
+    rep->capacity = capacity;
+    if (!text.empty()) std::memcpy(rep->data(), text.data(), text.size());
+    return rep;
+}
+
+void StringRep::destroy(StringRep* rep) {
+    rep->~StringRep();
+    ::operator delete(rep);
+}
+
+void Value::setString(std::string_view text) {
+    // `text` may point into this value's own buffer: build the new one first.
+    StringRep* rep = text.empty() ? nullptr : StringRep::create(text, text.size());
+    if (header_.flags & kCounted) releasePayload();
+    setPayloadKind(ValueType::String, rep ? kCounted : 0);
+    payload_.string = rep;
+}
+
+bool Value::ownsStringAlone() const {
+    return is(ValueType::String) && payload_.string && isUniquelyOwned(payload_.string);
+}
+
+void Value::appendString(std::string_view text) {
+    if (!is(ValueType::String)) setString(std::string_view());
+    if (text.empty()) return;
+    StringRep* rep = payload_.string;
+    size_t oldSize = rep ? rep->size : 0;
+    if (rep && isUniquelyOwned(rep) && rep->capacity - oldSize >= text.size()) {
+        std::memmove(rep->data() + oldSize, text.data(), text.size());
+        rep->size += text.size();
+        return;
+    }
+    size_t needed = oldSize + text.size();
+    size_t capacity = needed < 16 ? 16 : needed + needed / 2;
+    StringRep* grown = StringRep::create(rep ? rep->view() : std::string_view(), capacity);
+    std::memcpy(grown->data() + oldSize, text.data(), text.size());
+    grown->size = needed;
+    if (header_.flags & kCounted) releasePayload();
+    setPayloadKind(ValueType::String, kCounted);
+    payload_.string = grown;
+}
+
+char* Value::mutableStringData() {
+    if (!is(ValueType::String) || !payload_.string) return nullptr;
+    if (!isUniquelyOwned(payload_.string)) {
+        StringRep* copy = StringRep::create(payload_.string->view(), payload_.string->size);
+        releasePayload();
+        payload_.string = copy;
+    }
+    return payload_.string->data();
+}
+
+// ---------------------------------------------------------------------------
+// Copying and payload setters
+
+Value& Value::operator=(const Value& other) {
+    if (this == &other) return *this;
+    // Take the new references before dropping the old ones: `other` may live
+    // inside storage that only this value keeps alive.
+    if (other.header_.flags & kCounted) retainRef(other.payload_.ref);
+    if (other.path_) retainRef(other.path_);
+    Header oldHeader = header_;
+    Payload oldPayload = payload_;
+    PathNode* oldPath = path_;
+    header_ = other.header_;
+    payload_ = other.payload_;
+    path_ = other.path_;
+    if (oldHeader.flags & kCounted) {
+        Value old;
+        old.header_ = oldHeader;
+        old.payload_ = oldPayload;
+    }
+    if (oldPath && dropRef(oldPath)) scheduleFree(oldPath, FreeKind::Path);
+    return *this;
+}
+
+Value& Value::operator=(Value&& other) noexcept {
+    if (this == &other) return *this;
+    Value old(std::move(*this));
+    header_ = other.header_;
+    payload_ = other.payload_;
+    path_ = other.path_;
+    other.header_ = Header();
+    other.path_ = nullptr;
+    return *this;
+}
+
+void Value::retag(ValueType t) {
+    header_.type = static_cast<uint8_t>(t);
+}
+
+void Value::setNull() {
+    if (header_.flags & kCounted) releasePayload();
+    setPayloadKind(ValueType::Null, 0);
+    payload_.p = nullptr;
+}
+
+void Value::setUndefined() {
+    if (header_.flags & kCounted) releasePayload();
+    setPayloadKind(ValueType::Undefined, 0);
+    payload_.p = nullptr;
+}
+
+void Value::setInt(int32_t number) {
+    if (header_.flags & kCounted) releasePayload();
+    setPayloadKind(ValueType::Int, 0);
+    payload_.p = nullptr;
+    payload_.i = number;
+}
+
+void Value::setFloat(double number) {
+    if (header_.flags & kCounted) releasePayload();
+    setPayloadKind(ValueType::Float, 0);
+    payload_.f = number;
+}
+
+void Value::setHandle(void* pointer, HandleKind kind) {
+    if (header_.flags & kCounted) releasePayload();
+    setPayloadKind(ValueType::Handle, static_cast<uint8_t>(static_cast<uint8_t>(kind) << kHandleKindShift));
+    payload_.p = pointer;
+}
+
+Value Value::countedHandle(HandleCell* cell, HandleKind kind, uint8_t marks) {
+    Value v;
+    v.setPayloadKind(ValueType::Handle,
+                     static_cast<uint8_t>((static_cast<uint8_t>(kind) << kHandleKindShift) | kCounted));
+    v.payload_.ref = cell;
+    v.addMarks(marks);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Containers
+
+Value Value::makeArray(int64_t count) {
+    Value v;
+    v.setPayloadKind(ValueType::Array, 0);
+    if (count < 0) return v;
+    auto* storage = new (std::nothrow) ArrayStorage();
+    if (!storage) return v;
+    try {
+        storage->items.resize(static_cast<size_t>(count));
+    } catch (const std::exception&) {
+        delete storage;
+        return v; // too large to allocate: an ARRAY without storage
+    }
+    StorageRegistry::registerArray(storage);
+    v.setPayloadKind(ValueType::Array, kCounted);
+    v.payload_.array = storage;
+    return v;
+}
+
+Value Value::adoptArray(const void* storage) {
+    Value v;
+    v.setPayloadKind(ValueType::Array, 0);
+    if (ArrayStorage* live = StorageRegistry::adoptArray(storage)) {
+        v.setPayloadKind(ValueType::Array, kCounted);
+        v.payload_.array = live;
+    }
+    return v;
+}
+
+Value Value::makeDict() {
+    Value v;
+    auto* storage = new DictStorage();
+    StorageRegistry::registerDict(storage);
+    v.setPayloadKind(ValueType::Dict, kCounted);
+    v.payload_.dict = storage;
+    return v;
+}
+
+Value Value::adoptDict(const void* storage) {
+    Value v;
+    v.setPayloadKind(ValueType::Dict, 0);
+    if (DictStorage* live = StorageRegistry::adoptDict(storage)) {
+        v.setPayloadKind(ValueType::Dict, kCounted);
+        v.payload_.dict = live;
+    }
+    return v;
+}
+
+Value Value::makeObject() {
+    Value v = makeDict();
+    v.retag(ValueType::Class);
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Attributes and paths
+
+void Value::mergeAttrs(const Value& source) {
+    if (source.header_.name) header_.name = source.header_.name;
+    if (source.globalAttr() != GlobalAttr::Absent) setGlobalAttr(source.globalAttr());
+    if (source.funcType() != FuncType::Absent) setFuncType(source.funcType());
+    addMarks(source.marks());
+}
+
+PathNode::~PathNode() {
+    if (parent && dropRef(parent)) scheduleFree(parent, FreeKind::Path);
+}
+
+void Value::setPathExtended(const Value& base, const Value& key) {
+    auto* node = new PathNode();
+    node->key = key;
+    node->key.clearPath();
+    node->parent = base.path_;
+    if (node->parent) {
+        retainRef(node->parent);
+        node->length = node->parent->length + 1;
+    }
+    clearPath();
+    path_ = node;
+}
+
+} // namespace vorn

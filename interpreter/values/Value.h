@@ -1,0 +1,255 @@
+// The dynamically typed value.
+//
+// A Value is 24 bytes: a header word (kind, control signal, attributes, handle
+// kind, the "name" attribute as an interned NameId), one payload word, and a
+// pointer to its index path. Integers and floats live in the payload; strings,
+// arrays, dictionaries and objects live in reference-counted storage that every
+// copy shares. Strings are immutable once shared: editing a string that has
+// other holders copies it first, and appending to one that has no other
+// holder grows it in place. Arrays, dictionaries and objects are shared by
+// design: a change through one holder is seen by all. Storage is freed when its
+// last holder lets go; nested containers are freed iteratively, so even a very
+// deep structure never exhausts the stack.
+//
+// The attribute list has a fixed, small set of keys ("name", "global",
+// "func_type" and the iterator marks), so it is kept as bits and one NameId.
+// The index path (the keys by which an element was reached from a variable) is
+// an immutable shared list, created only by indexing and member access.
+//
+// A HANDLE knows what it denotes (HandleKind), so that a function given a
+// handle of the wrong kind can treat it as a wrong argument. Only iterator
+// cells are counted; every other handle lives as long as its owner decides.
+#pragma once
+
+#include "parser/NameTable.h"
+#include "values/RefCounted.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vorn {
+
+enum class ValueType : int32_t {
+#define VALUE_TYPE(name, code, text) name = code,
+#include "values/ValueType.def"
+#undef VALUE_TYPE
+};
+
+const char* valueTypeName(int32_t code); // "UNKNOWN" for codes without meaning
+
+enum class ControlSignal : uint8_t { None = 0, Break = 1, Return = 2, Continue = 3, OperandError = 4 };
+
+enum class HandleKind : uint8_t {
+    Raw = 0,        // an address without known meaning (e.g. from native code)
+    Function,       // a FunctionDef or ClassDef node
+    DictIterator,   // counted HandleCell
+    SetIterator,    // counted HandleCell
+    Stream,
+    Socket,
+    Set,
+    Library,
+    Lock,
+    StoragePointer, // the address of array or dictionary storage (_getptr)
+};
+
+inline bool isCountedHandle(HandleKind kind) {
+    return kind == HandleKind::DictIterator || kind == HandleKind::SetIterator;
+}
+
+enum class GlobalAttr : uint8_t { Absent = 0, No = 1, Yes = 2 };
+enum class FuncType : uint8_t { Absent = 0, Func = 1, Class = 2, Member = 3 };
+
+// Iterator marks of the attribute list (each present with the value "1").
+enum AttrMark : uint8_t { kIteratorMark = 1, kReverseIteratorMark = 2, kIteratorSetMark = 4 };
+
+struct StringRep;
+struct ArrayStorage;
+struct DictStorage;
+struct PathNode;
+
+// A counted object behind a HANDLE (iterator cells). Freed with its last holder.
+struct HandleCell : RefCounted {
+    virtual ~HandleCell() = default;
+};
+
+class Value {
+public:
+    Value() = default;
+    explicit Value(std::string_view text) { setString(text); }
+    explicit Value(const char* text) { setString(std::string_view(text)); }
+    explicit Value(int32_t number) { setInt(number); }
+    ~Value() {
+        if (header_.flags & kCounted) releasePayload();
+        if (path_) releasePath();
+    }
+
+    Value(const Value& other) : header_(other.header_), payload_(other.payload_), path_(other.path_) {
+        if (header_.flags & kCounted) retainRef(payload_.ref);
+        if (path_) retainRef(pathRef());
+    }
+    Value(Value&& other) noexcept : header_(other.header_), payload_(other.payload_), path_(other.path_) {
+        other.header_ = Header();
+        other.path_ = nullptr;
+    }
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+
+    // --- construction -------------------------------------------------------
+    static Value null() { Value v; v.header_.type = static_cast<uint8_t>(ValueType::Null); return v; }
+    static Value integer(int32_t number) { return Value(number); }
+    static Value floating(double number) { Value v; v.setFloat(number); return v; }
+    static Value string(std::string_view text) { return Value(text); }
+    static Value handle(void* pointer, HandleKind kind) { Value v; v.setHandle(pointer, kind); return v; }
+    // A counted handle: takes over the caller's one reference to `cell`.
+    static Value countedHandle(HandleCell* cell, HandleKind kind, uint8_t marks);
+
+    // makeArray: a new storage of `count` UNDEFINED elements; a negative count
+    // gives an ARRAY without storage.
+    static Value makeArray(int64_t count);
+    // Adopts registered, live array storage (one more reference); any other
+    // pointer gives an ARRAY without storage.
+    static Value adoptArray(const void* storage);
+    static Value makeDict();
+    static Value adoptDict(const void* storage);
+    static Value makeObject(); // makeDict with kind CLASS
+
+    // --- kind, signal ---------------------------------------------------------
+    ValueType type() const { return static_cast<ValueType>(header_.type); }
+    bool is(ValueType t) const { return header_.type == static_cast<uint8_t>(t); }
+    bool isUndefined() const { return header_.type == 0; }
+    ControlSignal signal() const { return static_cast<ControlSignal>(header_.signal); }
+    void setSignal(ControlSignal s) { header_.signal = static_cast<uint8_t>(s); }
+    // Changes only the kind tag (DICT <-> CLASS, or NULL after a failed adopt).
+    void retag(ValueType t);
+
+    // --- payloads: read whatever the kind; another kind reads 0, "" or null ---
+    int32_t intValue() const { return is(ValueType::Int) ? payload_.i : 0; }
+    double floatValue() const { return is(ValueType::Float) ? payload_.f : 0.0; }
+    std::string_view str() const;
+    void* handle() const { return is(ValueType::Handle) ? payload_.p : nullptr; }
+    HandleKind handleKind() const { return static_cast<HandleKind>(header_.flags >> kHandleKindShift); }
+    ArrayStorage* array() const { return is(ValueType::Array) ? payload_.array : nullptr; }
+    DictStorage* dict() const {
+        return (is(ValueType::Dict) || is(ValueType::Class)) ? payload_.dict : nullptr;
+    }
+    bool isContainer() const { return header_.type >= 5 && header_.type != 7; } // ARRAY, DICT, CLASS
+
+    // --- payload setters: change kind and payload; attributes and path stay ---
+    void setNull();
+    void setUndefined();
+    void setInt(int32_t number);
+    void setFloat(double number);
+    void setString(std::string_view text);
+    void setString(std::string&& text) { setString(std::string_view(text)); }
+    void setHandle(void* pointer, HandleKind kind);
+
+    // Appends to a STRING in place when this value is its only holder (the
+    // buffer grows geometrically), copying it first otherwise.
+    void appendString(std::string_view text);
+    // A writable view of a STRING's bytes; copies the bytes first if shared.
+    char* mutableStringData();
+    // True when this value is the only holder of its string buffer.
+    bool ownsStringAlone() const;
+
+    // --- reset ------------------------------------------------------------------
+    // Releases the payload and path, clears attributes and signal: UNDEFINED.
+    void reset() {
+        if (header_.flags & kCounted) releasePayload();
+        if (path_) releasePath();
+        header_ = Header();
+        path_ = nullptr;
+    }
+
+    // --- attributes ---------------------------------------------------------------
+    NameId nameAttr() const { return header_.name; }
+    void setNameAttr(NameId name) { header_.name = name; }
+    GlobalAttr globalAttr() const { return static_cast<GlobalAttr>(header_.attrs & 3); }
+    void setGlobalAttr(GlobalAttr g) {
+        header_.attrs = static_cast<uint8_t>((header_.attrs & ~3) | static_cast<uint8_t>(g));
+    }
+    FuncType funcType() const { return static_cast<FuncType>((header_.attrs >> 2) & 3); }
+    void setFuncType(FuncType f) {
+        header_.attrs = static_cast<uint8_t>((header_.attrs & ~12) | (static_cast<uint8_t>(f) << 2));
+    }
+    uint8_t marks() const { return static_cast<uint8_t>(header_.attrs >> 4); }
+    bool hasMark(AttrMark mark) const { return (marks() & mark) != 0; }
+    void addMarks(uint8_t marks) { header_.attrs = static_cast<uint8_t>(header_.attrs | (marks << 4)); }
+    bool hasAttrs() const { return header_.attrs != 0 || header_.name != 0; }
+    void clearAttrs() { header_.attrs = 0; header_.name = 0; }
+    // Every attribute present in `source` is written here; the source wins.
+    void mergeAttrs(const Value& source);
+
+    // --- index path -----------------------------------------------------------------
+    const PathNode* path() const { return path_; }
+    bool hasPath() const { return path_ != nullptr; }
+    void clearPath() {
+        if (path_) releasePath();
+        path_ = nullptr;
+    }
+    // This value's path becomes `base`'s path followed by a copy of `key`.
+    void setPathExtended(const Value& base, const Value& key);
+
+private:
+    friend struct PathNode;
+    static constexpr uint8_t kCounted = 1;
+    static constexpr int kHandleKindShift = 4;
+
+    struct Header {
+        uint8_t type = 0;
+        uint8_t signal = 0;
+        uint8_t attrs = 0; // bits 0-1 global, 2-3 func_type, 4-6 marks
+        uint8_t flags = 0; // bit 0 counted payload, bits 4-7 handle kind
+        NameId name = 0;
+    };
+    union Payload {
+        int32_t i;
+        double f;
+        void* p;
+        RefCounted* ref;
+        StringRep* string;
+        ArrayStorage* array;
+        DictStorage* dict;
+    };
+
+    void setPayloadKind(ValueType t, uint8_t flags) {
+        header_.type = static_cast<uint8_t>(t);
+        header_.flags = flags;
+    }
+    RefCounted* pathRef() const;
+    void releasePayload(); // the payload is counted
+    void releasePath();
+
+    Header header_;
+    Payload payload_{.p = nullptr};
+    PathNode* path_ = nullptr;
+};
+
+static_assert(sizeof(void*) != 8 || sizeof(Value) == 24, "a value is three words");
+
+// A shared, immutable list of index keys: outermost first when walked from the
+// root, stored innermost first (each node points at its parent).
+struct PathNode : RefCounted {
+    PathNode* parent = nullptr; // the keys before this one (shared)
+    Value key;
+    uint32_t length = 1;
+
+    PathNode() = default;
+    ~PathNode();
+    PathNode(const PathNode&) = delete;
+    PathNode& operator=(const PathNode&) = delete;
+};
+
+inline RefCounted* Value::pathRef() const { return path_; }
+
+// Free helpers on values.
+bool isTrue(const Value& value);
+// The dictionary key order: kind code first, then INT/FLOAT/STRING by value,
+// containers and handles by address; UNDEFINED and NULL keys are equivalent.
+bool keyLess(const Value& a, const Value& b);
+// Copies arrays, dictionaries and objects into new storage, recursively; a
+// structure that contains itself is copied with the same shape.
+Value deepCopy(const Value& source);
+
+} // namespace vorn
