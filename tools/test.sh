@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# Builds and runs every test in three configurations, each in its own folder:
+#   build       release build: unit tests and script tests
+#   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer: every test
+#   build-32    the 32-bit interpreter Vorn32: script tests (GoogleTest is 64-bit only)
+# Every configuration runs even when an earlier one fails; the exit status is
+# non-zero when anything failed to build or any test failed.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/setup.sh || exit 1
+
+log_dir=$(mktemp -d)
+trap 'rm -rf "$log_dir"' EXIT
+failed_configurations=()
+total_passed=0
+total_failed=0
+
+# run_configuration <label> <build dir> <cmake options...>
+run_configuration() {
+  local label=$1 dir=$2
+  shift 2
+  echo "=== $label: configure and build ($dir)"
+  if ! cmake -S . -B "$dir" "$@" >"$log_dir/$label.configure" 2>&1; then
+    cat "$log_dir/$label.configure"
+    echo "=== $label: configure FAILED"
+    failed_configurations+=("$label (configure)")
+    return
+  fi
+  if ! cmake --build "$dir" -j2 >"$log_dir/$label.build" 2>&1; then
+    cat "$log_dir/$label.build"
+    echo "=== $label: build FAILED"
+    failed_configurations+=("$label (build)")
+    return
+  fi
+  grep -E 'warning:' "$log_dir/$label.build" | sort -u || true
+
+  echo "=== $label: tests"
+  local ctest_log="$log_dir/$label.ctest"
+  (cd "$dir" && ctest --output-on-failure -j2) 2>&1 | tee "$ctest_log"
+  local status=${PIPESTATUS[0]}
+  local summary passed failed total
+  summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$ctest_log" | tail -n 1)
+  if [[ -n "$summary" ]]; then
+    failed=$(sed -E 's/.* ([0-9]+) tests? failed out of ([0-9]+).*/\1/' <<<"$summary")
+    total=$(sed -E 's/.* failed out of ([0-9]+).*/\1/' <<<"$summary")
+    passed=$((total - failed))
+    total_passed=$((total_passed + passed))
+    total_failed=$((total_failed + failed))
+  fi
+  if [[ $status -ne 0 ]]; then
+    failed_configurations+=("$label (tests)")
+  fi
+}
+
+run_configuration release build -DCMAKE_BUILD_TYPE=Release
+run_configuration asan build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
+run_configuration 32bit build-32 -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
+
+echo
+if [[ ${#failed_configurations[@]} -ne 0 ]]; then
+  echo "FAILED: ${failed_configurations[*]}"
+fi
+echo "total: $total_passed passed, $total_failed failed"
+[[ ${#failed_configurations[@]} -eq 0 ]]
