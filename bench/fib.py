@@ -1,0 +1,13 @@
+# Recursive calls: the naive Fibonacci function.
+def fib(n):
+    if n < 2:
+        return n
+    return fib(n - 1) + fib(n - 2)
+
+
+def main():
+    n = 35
+    print("fib", n, fib(n))
+
+
+main()
