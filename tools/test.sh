@@ -16,10 +16,10 @@ failed_configurations=()
 total_passed=0
 total_failed=0
 
-# run_configuration <label> <build dir> <cmake options...>
+# run_configuration <label> <build dir> <seconds per test case> <cmake options...>
 run_configuration() {
-  local label=$1 dir=$2
-  shift 2
+  local label=$1 dir=$2 case_timeout=$3
+  shift 3
   echo "=== $label: configure and build ($dir)"
   if ! cmake -S . -B "$dir" "$@" >"$log_dir/$label.configure" 2>&1; then
     cat "$log_dir/$label.configure"
@@ -37,7 +37,7 @@ run_configuration() {
 
   echo "=== $label: tests"
   local ctest_log="$log_dir/$label.ctest"
-  (cd "$dir" && ctest --output-on-failure -j2) 2>&1 | tee "$ctest_log"
+  (cd "$dir" && VORN_TEST_TIMEOUT=$case_timeout ctest --output-on-failure -j2) 2>&1 | tee "$ctest_log"
   local status=${PIPESTATUS[0]}
   local summary passed failed total
   summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$ctest_log" | tail -n 1)
@@ -53,9 +53,10 @@ run_configuration() {
   fi
 }
 
-run_configuration release build -DCMAKE_BUILD_TYPE=Release
-run_configuration asan build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
-run_configuration 32bit build-32 -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
+# Sanitized code runs several times slower, so its cases get more time.
+run_configuration release build 60 -DCMAKE_BUILD_TYPE=Release
+run_configuration asan build-asan 180 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
+run_configuration 32bit build-32 60 -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
 
 echo
 if [[ ${#failed_configurations[@]} -ne 0 ]]; then
