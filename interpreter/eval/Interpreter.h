@@ -1,1 +1,153 @@
-// PLACEHOLDER: the evaluator's public face, filled in by the evaluator work.
+// The interpreter: runs one parsed program by walking its syntax tree.
+//
+// An Interpreter is built over a Parser positioned on the first token of a
+// source text; `run` parses the whole program, sets up the global dictionary
+// and the argument array, evaluates the top-level initialisations and then the
+// body of `main`. Evaluation writes into a caller-supplied Value; `break`,
+// `continue` and `return` travel outwards as that value's signal. The first
+// runtime error prints one line and stops the run: from then on every
+// evaluation yields UNDEFINED at once, so the walk unwinds.
+//
+// Frames hold variables as (NameId, Value) pairs found by a linear scan of
+// interned ids, helped by a per-node slot hint. Frames live in a deque and are
+// reused, so a call allocates nothing in the steady state. No reference into a
+// frame's variables is ever held across an evaluation, which may add variables.
+#pragma once
+
+#include "builtins/Lib.h"
+#include "parser/Parser.h"
+#include "platform/OutputStream.h"
+#include "values/Value.h"
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vorn {
+
+struct Variable {
+    NameId name;
+    Value value;
+};
+
+struct ScopeFrame {
+    std::vector<Variable> variables;
+    std::string_view name; // the definition's name, owned by its node
+    const char* label = "program"; // "program", "function" or "class"
+    int32_t level = 1;
+
+    Value* find(NameId id, uint32_t& hint);
+    Value* find(NameId id) {
+        uint32_t hint = 0;
+        return find(id, hint);
+    }
+    Value& findOrInsert(NameId id, uint32_t& hint);
+};
+
+class Interpreter {
+public:
+    explicit Interpreter(Parser& parser);
+    ~Interpreter();
+    Interpreter(const Interpreter&) = delete;
+    Interpreter& operator=(const Interpreter&) = delete;
+
+    // The first interpreter built in the process (native callbacks and library
+    // modules reach the main program through it).
+    static Interpreter* firstInterpreter();
+
+    // Run inputs, set by the creator before `run`.
+    void setArgs(std::vector<Value> args) { args_ = std::move(args); }
+    void setGlobals(Value globals) { globals_ = std::move(globals); }
+    void setArgsName(std::string name) { argsName_ = std::move(name); }
+    void setOutput(OutputStream* out) { out_ = out; }
+
+    // Parses and runs the program: the value of main, or a STRING holding the
+    // last syntax or runtime error line.
+    Value run();
+
+    // --- used by the evaluator's parts, the built-ins and the library ---------
+    void evaluate(const SyntaxNode* node, Value& result);
+    void runtimeError(std::string_view message, const Token& token);
+    bool stopped() const { return stopped_; }
+    const std::string& errorText() const { return errorText_; }
+    OutputStream& output() { return out_ ? *out_ : standardOutput(); }
+    // Formats one piece of output (cut to 1023 bytes) and writes it.
+    void emit(std::string_view text);
+
+    ScopeFrame& topFrame();
+    ScopeFrame& globalFrame();
+    ScopeFrame& pushFrame(std::string_view name, const char* label, int32_t level);
+    void popFrame();
+    size_t frameDepth() const { return depth_; }
+
+    // The global variable `name`, or null (no globals dictionary, or absent).
+    const Value* readGlobal(std::string_view name);
+    void writeGlobal(std::string_view name, const Value& value);
+    // The global dictionary's storage (frame 0's "__G__"), or null.
+    DictStorage* globalsDict();
+
+    void callFunction(const FunctionDefNode* definition, const NodeList& args, const Token& token,
+                      Value& result);
+    void createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
+                      Value& result);
+    void indexValue(const Value& container, const Value& key, Value& result);
+
+    Parser& parser() { return parser_; }
+    const std::vector<Value>& args() const { return args_; }
+
+private:
+    // Expressions
+    void evaluateMainDef(const MainDefNode* node, Value& result);
+    void evaluateBinary(const BinaryOpNode* node, Value& result);
+    void evaluateName(const NameNode* node, Value& result);
+    void evaluateArrayLiteral(const ArrayLiteralNode* node, Value& result);
+    void evaluateDictLiteral(const DictLiteralNode* node, Value& result);
+    void evaluateCall(const CallNode* node, Value& result);
+    void callValue(const Value& function, const NodeList& args, const Token& token, Value& result);
+    // Assignment
+    void evaluateAssign(const AssignNode* node, Value& result);
+    bool appendInPlace(const AssignNode* node, const NameNode* target);
+    void assignElement(const AssignNode* node, Value& result);
+    void assignGlobalRoot(NameId root, const std::vector<const Value*>& keys, const Value& value,
+                          const Token& token);
+    void assignLocalRoot(NameId root, const std::vector<const Value*>& keys, const Value& value,
+                         const Token& token);
+    void assignPath(NameId root, const std::vector<const Value*>& keys, Value* element, const Value& value,
+                    const Token& token);
+    // Statements
+    void evaluateBlock(const BlockNode* node, Value& result);
+    void evaluateIf(const IfStmtNode* node, Value& result);
+    void evaluateWhile(const WhileStmtNode* node, Value& result);
+    void evaluateFor(const ForStmtNode* node, Value& result);
+    void evaluateIncludedInits(const IncludedInitsNode* node, Value& result);
+    // Calls, classes
+    bool bindArguments(const FunctionDefNode* definition, const NodeList& args, const Token& token,
+                       size_t implicitParams, size_t& argBase);
+    bool runBody(const NodeList& body, Value& result);
+    bool enterCall(const Token& token);
+    void bindMethod(const FunctionDefNode* node, Value& result);
+    void memberAccess(const BinaryOpNode* node, Value& result);
+    void callMethod(const Value& object, const std::string& name, bool throughSelf, const MemberNode* member,
+                    size_t argBase, size_t argCount, Value& result);
+    Lib* methodTableFor(ValueType type);
+
+    Parser& parser_;
+    std::deque<ScopeFrame> frames_;
+    size_t depth_ = 0;
+    // Evaluated arguments of calls in progress; a stack shared by nested calls.
+    std::vector<Value> argStack_;
+    Lib_String stringMethods_;
+    Lib_Array arrayMethods_;
+    Lib_Dict dictMethods_;
+    Lib_Class classMethods_;
+    std::string errorText_;
+    bool stopped_ = false;
+    OutputStream* out_ = nullptr;
+    std::vector<Value> args_;
+    Value globals_;
+    std::string argsName_;
+};
+
+} // namespace vorn

@@ -189,6 +189,8 @@ struct MemberNode : SyntaxNode {
     using SyntaxNode::SyntaxNode;
     int32_t isCall = 0;
     NodeList args; // a call with empty parentheses holds one nullptr entry
+    // Evaluator cache: the member name's method code, -2 while unresolved.
+    mutable std::atomic<int32_t> methodCode{-2};
 };
 
 struct GlobalDeclNode : SyntaxNode {

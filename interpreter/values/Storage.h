@@ -11,22 +11,6 @@
 
 namespace vorn {
 
-// A string buffer; the bytes follow the header. Immutable once shared.
-struct StringRep : RefCounted {
-    size_t size = 0;
-    size_t capacity = 0;
-    char* data() { return reinterpret_cast<char*>(this + 1); }
-    const char* data() const { return reinterpret_cast<const char*>(this + 1); }
-    std::string_view view() const { return {data(), size}; }
-
-    static StringRep* create(std::string_view text, size_t capacity);
-    static void destroy(StringRep* rep);
-};
-
-inline std::string_view Value::str() const {
-    return (is(ValueType::String) && payload_.string) ? payload_.string->view() : std::string_view();
-}
-
 // keyLess as a comparator; also compares a STRING key with plain text, so that
 // the global dictionary can be searched by a variable's name without making a
 // value.

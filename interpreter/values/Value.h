@@ -64,7 +64,18 @@ enum class FuncType : uint8_t { Absent = 0, Func = 1, Class = 2, Member = 3 };
 // Iterator marks of the attribute list (each present with the value "1").
 enum AttrMark : uint8_t { kIteratorMark = 1, kReverseIteratorMark = 2, kIteratorSetMark = 4 };
 
-struct StringRep;
+// A string buffer; the bytes follow the header. Immutable once shared.
+struct StringRep : RefCounted {
+    size_t size = 0;
+    size_t capacity = 0;
+    char* data() { return reinterpret_cast<char*>(this + 1); }
+    const char* data() const { return reinterpret_cast<const char*>(this + 1); }
+    std::string_view view() const { return {data(), size}; }
+
+    static StringRep* create(std::string_view text, size_t capacity);
+    static void destroy(StringRep* rep);
+};
+
 struct ArrayStorage;
 struct DictStorage;
 struct PathNode;
@@ -142,7 +153,6 @@ public:
     void setInt(int32_t number);
     void setFloat(double number);
     void setString(std::string_view text);
-    void setString(std::string&& text) { setString(std::string_view(text)); }
     void setHandle(void* pointer, HandleKind kind);
 
     // Appends to a STRING in place when this value is its only holder (the
@@ -242,6 +252,10 @@ struct PathNode : RefCounted {
 };
 
 inline RefCounted* Value::pathRef() const { return path_; }
+
+inline std::string_view Value::str() const {
+    return (is(ValueType::String) && payload_.string) ? payload_.string->view() : std::string_view();
+}
 
 // Free helpers on values.
 bool isTrue(const Value& value);

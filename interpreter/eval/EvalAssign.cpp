@@ -1,0 +1,285 @@
+// Assignment: to a variable, or to an element reached through an index path.
+// An element value remembers the keys by which it was reached from its root
+// variable (its path) and that variable's name; storing re-walks the path from
+// the root. An assignment has no value: its result is UNDEFINED.
+#include "eval/Interpreter.h"
+#include "values/NumberText.h"
+#include "values/Storage.h"
+
+namespace vorn {
+namespace {
+
+// Expressions whose evaluation cannot change any variable: the right side of
+// `s = s + x` may then be evaluated while `s` keeps sole ownership of its text.
+bool changesNothing(const SyntaxNode* node) {
+    switch (node->kind) {
+    case NodeKind::Empty:
+    case NodeKind::NullLiteral:
+    case NodeKind::NumberLiteral:
+    case NodeKind::BoolLiteral:
+    case NodeKind::StringLiteral: return true;
+    case NodeKind::Name: return !static_cast<const NameNode*>(node)->isCall;
+    case NodeKind::BinaryOp: {
+        auto* binary = static_cast<const BinaryOpNode*>(node);
+        if (binary->op() == TokenKind::Dot) return false;
+        return changesNothing(binary->left) && changesNothing(binary->right);
+    }
+    case NodeKind::BuiltinCall: {
+        auto* call = static_cast<const BuiltinCallNode*>(node);
+        switch (call->builtin) {
+        case BuiltinId::Str:
+        case BuiltinId::Int:
+        case BuiltinId::Float:
+        case BuiltinId::Len:
+        case BuiltinId::Type:
+        case BuiltinId::Sprintf:
+            for (const SyntaxNode* arg : call->args)
+                if (!changesNothing(arg)) return false;
+            return true;
+        default: return false;
+        }
+    }
+    default: return false;
+    }
+}
+
+const char* const kArrayIndexError = "array index error for ";
+
+std::string errorFor(const char* message, NameId root) {
+    std::string text(message);
+    text += nameText(root);
+    text += "\r\n";
+    return text;
+}
+
+} // namespace
+
+void Interpreter::evaluateAssign(const AssignNode* node, Value& result) {
+    if (node->target->kind != NodeKind::Name) {
+        assignElement(node, result);
+        result.reset();
+        return;
+    }
+    auto* target = static_cast<const NameNode*>(node->target);
+    if (target->isCall) {
+        runtimeError("function " + target->name + " cannot be assigned\r\n", node->token);
+        return;
+    }
+    if (appendInPlace(node, target)) return;
+    evaluate(node->value, result);
+    result.clearPath();
+    if (target->isGlobal) {
+        writeGlobal(target->name, result);
+    } else {
+        uint32_t hint = target->slotHint.load(std::memory_order_relaxed);
+        topFrame().findOrInsert(target->nameId, hint) = std::move(result);
+        target->slotHint.store(hint, std::memory_order_relaxed);
+    }
+    result.reset();
+}
+
+// `s = s + x` (and `s += x`) where `s` holds a string that nothing else shares:
+// append to the buffer in place instead of building a new string, so that a
+// loop building a string is linear. Taken only when evaluating `x` cannot
+// change `s`; any other case goes the ordinary way.
+bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) {
+    if (node->value->kind != NodeKind::BinaryOp) return false;
+    auto* sum = static_cast<const BinaryOpNode*>(node->value);
+    if (sum->op() != TokenKind::Plus || sum->left->kind != NodeKind::Name) return false;
+    auto* left = static_cast<const NameNode*>(sum->left);
+    if (left->nameId != target->nameId || left->isGlobal != target->isGlobal || left->isCall) return false;
+    if (!changesNothing(sum->right)) return false;
+
+    auto variable = [&]() -> Value* {
+        if (target->isGlobal) {
+            DictStorage* globals = globalsDict();
+            if (!globals) return nullptr;
+            auto found = globals->entries.find(std::string_view(target->name));
+            return found == globals->entries.end() ? nullptr : &found->second;
+        }
+        uint32_t hint = target->slotHint.load(std::memory_order_relaxed);
+        return topFrame().find(target->nameId, hint);
+    };
+    Value* text = variable();
+    if (!text || !text->ownsStringAlone()) return false;
+
+    Value right;
+    evaluate(sum->right, right);
+    if (stopped_) {
+        // Let the ordinary path report the operator error and store its result.
+        return false;
+    }
+    text = variable();
+    switch (right.type()) {
+    case ValueType::String: text->appendString(right.str()); break;
+    case ValueType::Int: {
+        std::string digits;
+        appendIntText(digits, right.intValue());
+        text->appendString(digits);
+        break;
+    }
+    case ValueType::Float: text->appendString(floatText(right.floatValue())); break;
+    default: return false;
+    }
+    text->clearAttrs();
+    return true;
+}
+
+void Interpreter::assignElement(const AssignNode* node, Value& result) {
+    Value element;
+    evaluate(node->target, element);
+    NameId root = element.nameAttr();
+    bool global = element.globalAttr() == GlobalAttr::Yes;
+    evaluate(node->value, result);
+    result.clearPath();
+    if (!element.hasPath()) {
+        runtimeError("error assign \r\n", node->token);
+        return;
+    }
+    std::vector<const Value*> keys(element.path()->length);
+    size_t index = keys.size();
+    for (const PathNode* step = element.path(); step && index > 0; step = step->parent) keys[--index] = &step->key;
+    if (global)
+        assignGlobalRoot(root, keys, result, node->token);
+    else
+        assignLocalRoot(root, keys, result, node->token);
+}
+
+void Interpreter::assignGlobalRoot(NameId root, const std::vector<const Value*>& keys, const Value& value,
+                                   const Token& token) {
+    const Value* found = readGlobal(nameText(root));
+    Value holder = found ? *found : Value(); // shares the root's storage
+    const Value& first = *keys[0];
+    if (holder.is(ValueType::Dict) || holder.is(ValueType::Class)) {
+        DictStorage* storage = holder.dict();
+        if (!storage) {
+            runtimeError(errorFor("global dict error for ", root), token);
+            return;
+        }
+        Value& entry = storage->entries[first];
+        if (keys.size() == 1)
+            entry = value;
+        else
+            assignPath(root, keys, &entry, value, token);
+        return;
+    }
+    bool failed = false;
+    if (!first.is(ValueType::Int)) {
+        runtimeError(errorFor(kArrayIndexError, root), token);
+        failed = true;
+    }
+    ArrayStorage* storage = holder.array();
+    if (!storage) {
+        runtimeError(errorFor("global array error for ", root), token);
+        failed = true;
+    }
+    if (failed) return;
+    int32_t index = first.intValue();
+    if (index < 0 || static_cast<size_t>(index) >= storage->items.size()) return;
+    if (keys.size() == 1)
+        storage->items[static_cast<size_t>(index)] = value;
+    else
+        assignPath(root, keys, &storage->items[static_cast<size_t>(index)], value, token);
+}
+
+void Interpreter::assignLocalRoot(NameId root, const std::vector<const Value*>& keys, const Value& value,
+                                  const Token& token) {
+    Value* variable = topFrame().find(root);
+    Value missing;
+    Value& holder = variable ? *variable : missing;
+    const Value& first = *keys[0];
+    if (holder.is(ValueType::Dict) || holder.is(ValueType::Class)) {
+        DictStorage* storage = holder.dict();
+        if (keys.size() == 1) {
+            if (storage) storage->entries[first] = value;
+            return;
+        }
+        Value absent;
+        Value* entry = &absent;
+        if (storage) {
+            auto found = storage->entries.find(first);
+            if (found != storage->entries.end()) entry = &found->second;
+        }
+        assignPath(root, keys, entry, value, token);
+        return;
+    }
+    int64_t index = -1;
+    if (!first.is(ValueType::Int))
+        runtimeError(errorFor(kArrayIndexError, root), token);
+    else
+        index = first.intValue();
+    ArrayStorage* array = holder.array();
+    bool inArray = array && index >= 0 && static_cast<size_t>(index) < array->items.size();
+    bool inString =
+        holder.is(ValueType::String) && index >= 0 && static_cast<size_t>(index) < holder.str().size();
+    if (keys.size() == 1) {
+        if (inArray) {
+            array->items[static_cast<size_t>(index)] = value;
+        } else if (inString && value.is(ValueType::String) && value.str().size() == 1) {
+            char byte = value.str()[0];
+            holder.mutableStringData()[index] = byte;
+        }
+        return;
+    }
+    if (inArray) {
+        assignPath(root, keys, &array->items[static_cast<size_t>(index)], value, token);
+        return;
+    }
+    // A string's byte is handed on as a copy, so the final store cannot reach
+    // the variable; anything else is handed on as UNDEFINED.
+    Value stand;
+    if (inString) stand.setString(holder.str().substr(static_cast<size_t>(index), 1));
+    assignPath(root, keys, &stand, value, token);
+}
+
+void Interpreter::assignPath(NameId root, const std::vector<const Value*>& keys, Value* element,
+                             const Value& value, const Token& token) {
+    Value* current = element;
+    for (size_t i = 1; i + 1 < keys.size(); ++i) {
+        const Value& key = *keys[i];
+        if (current->is(ValueType::Dict) || current->is(ValueType::Class)) {
+            DictStorage* storage = current->dict();
+            auto found = storage ? storage->entries.find(key) : DictStorage::Map::iterator();
+            if (!storage || found == storage->entries.end()) {
+                runtimeError(errorFor("dict index error for ", root), token);
+                return;
+            }
+            current = &found->second;
+        } else if (current->is(ValueType::Array)) {
+            ArrayStorage* storage = current->array();
+            if (!storage || !key.is(ValueType::Int) || key.intValue() < 0 ||
+                static_cast<size_t>(key.intValue()) >= storage->items.size()) {
+                runtimeError(errorFor(kArrayIndexError, root), token);
+                return;
+            }
+            current = &storage->items[static_cast<size_t>(key.intValue())];
+        } else {
+            runtimeError(errorFor("index error for ", root), token);
+            return;
+        }
+    }
+    const Value& last = *keys.back();
+    switch (current->type()) {
+    case ValueType::Array: {
+        ArrayStorage* storage = current->array();
+        if (storage && last.is(ValueType::Int) && last.intValue() >= 0 &&
+            static_cast<size_t>(last.intValue()) < storage->items.size())
+            storage->items[static_cast<size_t>(last.intValue())] = value;
+        return;
+    }
+    case ValueType::String:
+        if (last.is(ValueType::Int) && last.intValue() >= 0 &&
+            static_cast<size_t>(last.intValue()) < current->str().size()) {
+            char byte = value.str().empty() ? '\0' : value.str()[0];
+            current->mutableStringData()[last.intValue()] = byte;
+        }
+        return;
+    case ValueType::Dict:
+    case ValueType::Class:
+        if (!last.isUndefined() && current->dict()) current->dict()->entries[last] = value;
+        return;
+    default: runtimeError(errorFor("index error for ", root), token); return;
+    }
+}
+
+} // namespace vorn

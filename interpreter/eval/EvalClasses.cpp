@@ -1,0 +1,179 @@
+// Objects: method binding while a class body runs, and member access with the
+// dot, which reads members, calls methods with the object as self, and hands
+// strings, arrays and dictionaries to their method tables.
+#include "eval/Interpreter.h"
+#include "values/Storage.h"
+
+#include <cstdio>
+
+namespace vorn {
+namespace {
+
+bool isPrivateName(std::string_view name) { return name.size() >= 3 && name[0] == '_' && name[1] == '_'; }
+
+bool isFunctionValue(const Value& value) {
+    return value.is(ValueType::Handle) && value.handleKind() == HandleKind::Function && value.handle() &&
+           value.funcType() != FuncType::Absent;
+}
+
+MethodCode resolveMethodCode(const MemberNode* member) {
+    int32_t code = member->methodCode.load(std::memory_order_relaxed);
+    if (code == -2) {
+        code = static_cast<int32_t>(methodCodeOf(member->token.text));
+        member->methodCode.store(code, std::memory_order_relaxed);
+    }
+    return static_cast<MethodCode>(code);
+}
+
+} // namespace
+
+void Interpreter::bindMethod(const FunctionDefNode* node, Value& result) {
+    size_t dot = node->name.rfind('.');
+    if (dot == std::string::npos) return;
+    Value* self = topFrame().find(selfNameId());
+    if (!self || !self->is(ValueType::Class) || !self->dict()) return;
+    Value method = Value::handle(const_cast<FunctionDefNode*>(node), HandleKind::Function);
+    method.setFuncType(FuncType::Member);
+    self->dict()->entries[Value(std::string_view(node->name).substr(dot + 1))] = std::move(method);
+    result.reset();
+}
+
+Lib* Interpreter::methodTableFor(ValueType type) {
+    switch (type) {
+    case ValueType::String: return &stringMethods_;
+    case ValueType::Array: return &arrayMethods_;
+    case ValueType::Dict: return &dictMethods_;
+    default: return nullptr;
+    }
+}
+
+void Interpreter::memberAccess(const BinaryOpNode* node, Value& result) {
+    result.setNull();
+    Value object;
+    evaluate(node->left, object);
+    auto* member = static_cast<const MemberNode*>(node->right);
+    const std::string& name = member->token.text;
+
+    size_t argBase = argStack_.size();
+    for (const SyntaxNode* expression : member->args) {
+        Value argument;
+        evaluate(expression, argument);
+        argStack_.push_back(std::move(argument));
+    }
+    size_t argCount = argStack_.size() - argBase;
+    MethodArgs args(argStack_.data() + argBase, argCount);
+    MethodCode code = resolveMethodCode(member);
+
+    if (Lib* table = methodTableFor(object.type())) {
+        if (!table->invoke(name, code, object, args, result)) runtimeError(table->message(), member->token);
+    } else if (object.is(ValueType::Class)) {
+        if (classMethods_.invoke(name, code, object, args, result)) {
+            // served by the object method table
+        } else if (!classMethods_.message().empty()) {
+            runtimeError(classMethods_.message(), member->token);
+        } else {
+            bool throughSelf = object.nameAttr() == selfNameId() && !object.hasPath();
+            if (!member->args.empty()) {
+                callMethod(object, name, throughSelf, member, argBase, argCount, result);
+            } else {
+                Value field;
+                indexValue(object, Value(std::string_view(name)), field);
+                if (!throughSelf && isPrivateName(name))
+                    runtimeError("cannot access private member [" + name + "]\r\n", member->token);
+                else if (!field.isUndefined() || throughSelf)
+                    result = std::move(field);
+                else
+                    runtimeError("not found member [" + name + "]\r\n", member->token);
+            }
+        }
+    } else {
+        char text[512];
+        std::snprintf(text, sizeof text, "Object [%s] not found function name [%s]\r\n",
+                      node->left ? node->left->token.text.c_str() : "", name.c_str());
+        runtimeError(text, member->token);
+    }
+    argStack_.resize(argBase);
+}
+
+void Interpreter::callMethod(const Value& object, const std::string& name, bool throughSelf,
+                             const MemberNode* member, size_t argBase, size_t argCount, Value& result) {
+    const Value* found = nullptr;
+    if (DictStorage* members = object.dict()) {
+        auto entry = members->entries.find(std::string_view(name));
+        if (entry != members->entries.end()) found = &entry->second;
+    }
+    if (!found || !isFunctionValue(*found)) {
+        runtimeError("not found class function name [" + name + "]\r\n", member->token);
+        return;
+    }
+    if (!throughSelf && isPrivateName(name)) {
+        runtimeError("cannot access private function [" + name + "]\r\n", member->token);
+        return;
+    }
+    Value method = *found; // the call may replace the member
+    auto* definition = static_cast<const FunctionDefNode*>(method.handle());
+    if (method.funcType() == FuncType::Func) {
+        callFunction(definition, member->args, member->token, result);
+        return;
+    }
+    if (method.funcType() == FuncType::Class) {
+        createObject(definition, member->args, member->token, result);
+        return;
+    }
+    if (!enterCall(member->token)) return;
+
+    bool firstDefined = argCount > 0 && !argStack_[argBase].isUndefined();
+    size_t given = firstDefined ? argCount : (argCount == 1 ? 0 : argCount);
+    if (definition->params.size() < given + 1) {
+        runtimeError("argument number error for [" + definition->name + "]\r\n", member->token);
+        return;
+    }
+    // Parameters after self: the evaluated arguments while the first one is
+    // defined, otherwise the defaults, evaluated in the caller's frame.
+    size_t bound = argStack_.size();
+    Value receiver = object;
+    receiver.clearPath();
+    argStack_.push_back(std::move(receiver));
+    for (size_t number = 0; number + 1 < definition->params.size(); ++number) {
+        Value value;
+        if (number < argCount && firstDefined) {
+            value = argStack_[argBase + number];
+        } else {
+            const SyntaxNode* fallback = number < definition->defaults.size() ? definition->defaults[number] : nullptr;
+            evaluate(fallback, value);
+            if (value.isUndefined()) {
+                runtimeError("no default argument or default argument value error for " + definition->name + "\r\n",
+                             member->token);
+                argStack_.resize(bound);
+                return;
+            }
+        }
+        value.clearPath();
+        argStack_.push_back(std::move(value));
+    }
+
+    ScopeFrame& frame = pushFrame(definition->name, "function", 2);
+    for (size_t i = 0; i < definition->paramIds.size(); ++i)
+        frame.variables.push_back({definition->paramIds[i], std::move(argStack_[bound + i])});
+    argStack_.resize(bound);
+
+    Value returned;
+    for (const SyntaxNode* statement : definition->body) {
+        evaluate(statement, returned);
+        ControlSignal signal = returned.signal();
+        if (signal == ControlSignal::Break || signal == ControlSignal::Continue) {
+            runtimeError("break/continue is not in loop", statement->token);
+            popFrame();
+            return;
+        }
+        if (signal == ControlSignal::Return) {
+            popFrame();
+            returned.setSignal(ControlSignal::None);
+            result = std::move(returned);
+            return;
+        }
+    }
+    popFrame();
+}
+
+} // namespace vorn

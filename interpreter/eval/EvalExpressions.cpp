@@ -1,0 +1,205 @@
+// The tree walker's entry point and the expression kinds: literals, operators,
+// indexing, names, and calls of resolved functions.
+#include "builtins/Builtins.h"
+#include "eval/Interpreter.h"
+#include "values/Operators.h"
+#include "values/Storage.h"
+
+#include <algorithm>
+
+namespace vorn {
+
+void Interpreter::evaluate(const SyntaxNode* node, Value& result) {
+    result.reset();
+    if (!node || stopped_) return;
+    switch (node->kind) {
+    case NodeKind::Empty: return;
+    case NodeKind::NullLiteral: result.setNull(); return;
+    case NodeKind::BinaryOp: evaluateBinary(static_cast<const BinaryOpNode*>(node), result); return;
+    case NodeKind::NumberLiteral: {
+        auto* number = static_cast<const NumberLiteralNode*>(node);
+        if (number->numberKind == 0)
+            result.setInt(number->intValue);
+        else
+            result.setFloat(number->floatValue);
+        return;
+    }
+    case NodeKind::BoolLiteral: result.setInt(static_cast<const BoolLiteralNode*>(node)->value ? 1 : 0); return;
+    case NodeKind::StringLiteral: result.setString(static_cast<const StringLiteralNode*>(node)->text); return;
+    case NodeKind::ArrayLiteral: evaluateArrayLiteral(static_cast<const ArrayLiteralNode*>(node), result); return;
+    case NodeKind::DictLiteral: evaluateDictLiteral(static_cast<const DictLiteralNode*>(node), result); return;
+    case NodeKind::Name: evaluateName(static_cast<const NameNode*>(node), result); return;
+    case NodeKind::Assign: evaluateAssign(static_cast<const AssignNode*>(node), result); return;
+    case NodeKind::IncludedInits:
+        evaluateIncludedInits(static_cast<const IncludedInitsNode*>(node), result);
+        return;
+    case NodeKind::MainDef: evaluateMainDef(static_cast<const MainDefNode*>(node), result); return;
+    case NodeKind::FunctionBody: evaluate(static_cast<const FunctionBodyNode*>(node)->child, result); return;
+    case NodeKind::Block: evaluateBlock(static_cast<const BlockNode*>(node), result); return;
+    case NodeKind::IfStmt: evaluateIf(static_cast<const IfStmtNode*>(node), result); return;
+    case NodeKind::WhileStmt: evaluateWhile(static_cast<const WhileStmtNode*>(node), result); return;
+    case NodeKind::ForStmt: evaluateFor(static_cast<const ForStmtNode*>(node), result); return;
+    case NodeKind::Break: result.setSignal(ControlSignal::Break); return;
+    case NodeKind::Continue: result.setSignal(ControlSignal::Continue); return;
+    case NodeKind::Return:
+        evaluate(static_cast<const ReturnNode*>(node)->value, result);
+        result.setSignal(ControlSignal::Return);
+        return;
+    case NodeKind::BuiltinCall: callBuiltin(*this, static_cast<const BuiltinCallNode*>(node), result); return;
+    case NodeKind::FunctionDef: bindMethod(static_cast<const FunctionDefNode*>(node), result); return;
+    case NodeKind::Call: evaluateCall(static_cast<const CallNode*>(node), result); return;
+    case NodeKind::ClassDef:
+    case NodeKind::Member:
+    case NodeKind::GlobalDecl: return;
+    }
+}
+
+void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
+    switch (node->op()) {
+    case TokenKind::Equal:
+    case TokenKind::NotEqual:
+    case TokenKind::Plus:
+    case TokenKind::Minus:
+    case TokenKind::Star:
+    case TokenKind::Slash:
+    case TokenKind::Percent:
+    case TokenKind::Greater:
+    case TokenKind::Less:
+    case TokenKind::GreaterEqual:
+    case TokenKind::LessEqual:
+    case TokenKind::AndAnd:
+    case TokenKind::OrOr: {
+        Value left;
+        evaluate(node->left, left);
+        Value right;
+        evaluate(node->right, right);
+        applyBinary(node->op(), left, right, result);
+        break;
+    }
+    case TokenKind::Not: {
+        Value operand;
+        evaluate(node->right, operand);
+        result.setInt(isTrue(operand) ? 0 : 1);
+        break;
+    }
+    case TokenKind::LBracket: {
+        Value container;
+        evaluate(node->left, container);
+        Value key;
+        evaluate(node->right, key);
+        indexValue(container, key, result);
+        break;
+    }
+    case TokenKind::Dot: memberAccess(node, result); break;
+    default: return;
+    }
+    if (result.signal() == ControlSignal::OperandError) runtimeError("unsupported operand type", node->token);
+}
+
+void Interpreter::indexValue(const Value& container, const Value& key, Value& result) {
+    result.reset();
+    switch (container.type()) {
+    case ValueType::Dict:
+    case ValueType::Class:
+        if (!key.isUndefined() && container.dict()) {
+            auto& entries = container.dict()->entries;
+            auto found = entries.find(key);
+            if (found != entries.end()) result = found->second;
+        }
+        break;
+    case ValueType::String:
+        if (key.is(ValueType::Int) && key.intValue() >= 0 &&
+            static_cast<size_t>(key.intValue()) < container.str().size())
+            result.setString(container.str().substr(static_cast<size_t>(key.intValue()), 1));
+        break;
+    case ValueType::Array:
+        if (container.array() && key.is(ValueType::Int) && key.intValue() >= 0 &&
+            static_cast<size_t>(key.intValue()) < container.array()->items.size())
+            result = container.array()->items[static_cast<size_t>(key.intValue())];
+        break;
+    default: break;
+    }
+    result.mergeAttrs(container);
+    result.setPathExtended(container, key);
+}
+
+void Interpreter::evaluateArrayLiteral(const ArrayLiteralNode* node, Value& result) {
+    result = Value::makeArray(0);
+    ArrayStorage* storage = result.array();
+    storage->items.reserve(node->elements.size());
+    for (const SyntaxNode* element : node->elements) {
+        Value item;
+        evaluate(element, item);
+        storage->items.push_back(std::move(item));
+    }
+}
+
+void Interpreter::evaluateDictLiteral(const DictLiteralNode* node, Value& result) {
+    result = Value::makeDict();
+    if (node->keys.size() != node->values.size())
+        runtimeError(node->token.text + ":dict pairs error\r\n", node->token);
+    DictStorage* storage = result.dict();
+    size_t pairs = std::min(node->keys.size(), node->values.size());
+    for (size_t i = 0; i < pairs; ++i) {
+        Value key;
+        evaluate(node->keys[i], key);
+        Value value;
+        evaluate(node->values[i], value);
+        key.clearPath();
+        storage->entries[std::move(key)] = std::move(value);
+    }
+}
+
+void Interpreter::evaluateName(const NameNode* node, Value& result) {
+    if (node->isGlobal) {
+        if (const Value* global = readGlobal(node->name)) result = *global;
+    } else {
+        uint32_t hint = node->slotHint.load(std::memory_order_relaxed);
+        if (const Value* local = topFrame().find(node->nameId, hint)) {
+            result = *local;
+            node->slotHint.store(hint, std::memory_order_relaxed);
+        }
+    }
+    if (result.isUndefined()) runtimeError(node->name + " is undefined.\r\n", node->token);
+    result.setNameAttr(node->nameId);
+    result.setGlobalAttr(node->isGlobal ? GlobalAttr::Yes : GlobalAttr::No);
+    if (!node->isCall) return;
+    if (!result.is(ValueType::Handle)) {
+        runtimeError(node->name + " is not a function\r\n", node->token);
+        return;
+    }
+    if (result.funcType() == FuncType::Absent) return;
+    Value function = std::move(result);
+    callValue(function, node->args, node->token, result);
+}
+
+// Calls a function value: "func" and "member" values run the function (a
+// method called this way has no receiver: its first argument binds to self),
+// "class" values make an object.
+void Interpreter::callValue(const Value& function, const NodeList& args, const Token& token, Value& result) {
+    result.reset();
+    if (function.handleKind() != HandleKind::Function || !function.handle()) return;
+    auto* definition = static_cast<const FunctionDefNode*>(function.handle());
+    switch (function.funcType()) {
+    case FuncType::Func:
+    case FuncType::Member: callFunction(definition, args, token, result); return;
+    case FuncType::Class: createObject(definition, args, token, result); return;
+    case FuncType::Absent: return;
+    }
+}
+
+void Interpreter::evaluateCall(const CallNode* node, Value& result) {
+    const FunctionDefNode* target = node->target;
+    if (!target) return;
+    if (node->noParens) {
+        result.setHandle(const_cast<FunctionDefNode*>(target), HandleKind::Function);
+        result.setFuncType(target->kind == NodeKind::ClassDef ? FuncType::Class : FuncType::Func);
+        return;
+    }
+    if (target->kind == NodeKind::ClassDef)
+        createObject(target, node->args, node->token, result);
+    else
+        callFunction(target, node->args, node->token, result);
+}
+
+} // namespace vorn

@@ -1,0 +1,161 @@
+#include "eval/Interpreter.h"
+
+#include "parser/ErrorLine.h"
+#include "values/Storage.h"
+
+#include <atomic>
+
+namespace vorn {
+namespace {
+
+std::atomic<Interpreter*> gFirstInterpreter{nullptr};
+
+constexpr size_t kRuntimeErrorBuffer = 512;
+constexpr size_t kEmitBuffer = 1024;
+
+NameId globalsNameId() {
+    static const NameId id = internName("__G__");
+    return id;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Frames
+
+Value* ScopeFrame::find(NameId id, uint32_t& hint) {
+    size_t count = variables.size();
+    if (hint < count && variables[hint].name == id) return &variables[hint].value;
+    for (size_t i = 0; i < count; ++i) {
+        if (variables[i].name == id) {
+            hint = static_cast<uint32_t>(i);
+            return &variables[i].value;
+        }
+    }
+    return nullptr;
+}
+
+Value& ScopeFrame::findOrInsert(NameId id, uint32_t& hint) {
+    if (Value* found = find(id, hint)) return *found;
+    hint = static_cast<uint32_t>(variables.size());
+    variables.push_back({id, Value()});
+    return variables.back().value;
+}
+
+// ---------------------------------------------------------------------------
+// Setup
+
+Interpreter::Interpreter(Parser& parser) : parser_(parser) {
+    Interpreter* none = nullptr;
+    gFirstInterpreter.compare_exchange_strong(none, this);
+}
+
+Interpreter::~Interpreter() {
+    while (depth_ > 0) popFrame();
+}
+
+Interpreter* Interpreter::firstInterpreter() { return gFirstInterpreter.load(); }
+
+ScopeFrame& Interpreter::topFrame() {
+    static thread_local ScopeFrame emptyFrame;
+    if (depth_ == 0) {
+        emptyFrame.variables.clear();
+        return emptyFrame;
+    }
+    return frames_[depth_ - 1];
+}
+
+ScopeFrame& Interpreter::globalFrame() {
+    static thread_local ScopeFrame emptyGlobalFrame;
+    if (depth_ == 0) {
+        emptyGlobalFrame.variables.clear();
+        return emptyGlobalFrame;
+    }
+    return frames_[0];
+}
+
+ScopeFrame& Interpreter::pushFrame(std::string_view name, const char* label, int32_t level) {
+    if (depth_ == frames_.size()) frames_.emplace_back();
+    ScopeFrame& frame = frames_[depth_++];
+    frame.name = name;
+    frame.label = label;
+    frame.level = level;
+    return frame;
+}
+
+void Interpreter::popFrame() {
+    if (depth_ == 0) return;
+    // Keeps the vector's capacity for the next call at this depth.
+    frames_[--depth_].variables.clear();
+}
+
+DictStorage* Interpreter::globalsDict() {
+    if (depth_ == 0) return nullptr;
+    ScopeFrame& frame = frames_[0];
+    Value* globals = frame.find(globalsNameId());
+    return (globals && globals->is(ValueType::Dict)) ? globals->dict() : nullptr;
+}
+
+const Value* Interpreter::readGlobal(std::string_view name) {
+    DictStorage* globals = globalsDict();
+    if (!globals) return nullptr;
+    auto found = globals->entries.find(name);
+    return found == globals->entries.end() ? nullptr : &found->second;
+}
+
+void Interpreter::writeGlobal(std::string_view name, const Value& value) {
+    DictStorage* globals = globalsDict();
+    if (!globals) return;
+    auto found = globals->entries.find(name);
+    if (found != globals->entries.end()) {
+        found->second = value;
+        return;
+    }
+    globals->entries.emplace(Value(name), value);
+}
+
+// ---------------------------------------------------------------------------
+// Errors and output
+
+void Interpreter::runtimeError(std::string_view message, const Token& token) {
+    std::string line = formatErrorLine(message, token, kRuntimeErrorBuffer);
+    emit(line);
+    errorText_ = std::move(line);
+    stopped_ = true;
+}
+
+void Interpreter::emit(std::string_view text) {
+    if (text.size() > kEmitBuffer - 1) text = text.substr(0, kEmitBuffer - 1);
+    output().write(text);
+}
+
+// ---------------------------------------------------------------------------
+// Program run
+
+Value Interpreter::run() {
+    MainDefNode* program = parser_.parseProgram();
+    if (!parser_.lastSyntaxError().empty()) return Value(parser_.lastSyntaxError());
+    Value result;
+    evaluate(program, result);
+    if (stopped_) return Value(errorText_);
+    return result;
+}
+
+void Interpreter::evaluateMainDef(const MainDefNode* node, Value& result) {
+    ScopeFrame& frame = pushFrame(node->name, "program", 1);
+    uint32_t hint = 0;
+    Value& globals = frame.findOrInsert(globalsNameId(), hint);
+    globals = globals_.is(ValueType::Dict) ? globals_ : Value::makeDict();
+
+    Value argv = Value::makeArray(0);
+    for (const Value& arg : args_) argv.array()->items.push_back(arg);
+    writeGlobal(argsName_.empty() ? std::string_view("__ARGV__") : std::string_view(argsName_), argv);
+
+    for (const SyntaxNode* init : node->globalInits) {
+        if (init->kind == NodeKind::Assign) evaluate(init, result);
+    }
+    evaluate(node->body, result);
+    popFrame();
+}
+
+} // namespace vorn

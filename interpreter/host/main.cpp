@@ -1,0 +1,84 @@
+// The interpreter program: chooses the script (from the command line, or by
+// asking on standard input), reads it, parses and runs it once, and exits with
+// code 0 in every case.
+#include "eval/Interpreter.h"
+#include "parser/ProgramContext.h"
+#include "platform/ExecutablePath.h"
+#include "platform/FileSystem.h"
+#include "platform/OutputStream.h"
+#include "platform/StandardInput.h"
+#include "platform/Stack.h"
+#include "values/Storage.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+constexpr size_t kPromptBuffer = 1024;
+
+// Asks for the script path; a path without "/" is taken relative to the
+// interpreter's own folder.
+std::string askForScript() {
+    OutputStream& out = standardOutput();
+    out.write("Vorn programming language version " VORN_VERSION " (LINUX)\n");
+    out.write("A small dynamically typed scripting language.\n\n");
+    out.write("You can run Vorn followed by your script file (Vorn myscript.vn)\n");
+    out.write("Or input your script file here to run:\n");
+    std::string line;
+    if (!readStandardInputLine(line, kPromptBuffer)) return {};
+    size_t lineFeed = line.find('\n');
+    if (lineFeed != std::string::npos) line.resize(lineFeed);
+    if (line.find('/') == std::string::npos) line = executableDirectory() + line;
+    return line;
+}
+
+void runScript(const std::string& path, std::vector<Value> args) {
+    std::string text = readWholeFile(path);
+    if (text.empty()) {
+        standardOutput().write("cannot open file " + path + ".");
+        waitForCharacter();
+        return;
+    }
+    size_t slash = path.rfind('/');
+    std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+
+    ProgramContext context;
+    Lexer lexer(std::move(text), path);
+    Parser parser(std::move(lexer), context);
+    parser.setIncludeDirectory(directory);
+    Interpreter interpreter(parser);
+    interpreter.setArgs(std::move(args));
+    interpreter.run();
+}
+
+// Test builds ask, through the environment, to hear of storage that is still
+// alive when the program ends: a reference-count leak that output cannot show.
+void reportLiveStorage() {
+    if (!std::getenv("VORN_CHECK_STORAGE")) return;
+    size_t live = StorageRegistry::liveCount();
+    if (live > 0) std::fprintf(stderr, "vorn: %zu container storages still alive at exit\n", live);
+}
+
+} // namespace
+} // namespace vorn
+
+int main(int argc, char** argv) {
+    using namespace vorn;
+    std::string path;
+    std::vector<Value> args;
+    if (argc > 1) {
+        path = argv[1];
+        for (int i = 1; i < argc; ++i) args.emplace_back(std::string_view(argv[i]));
+    } else {
+        path = askForScript();
+        args.emplace_back(std::string_view(path));
+    }
+    runWithLargeStack(kInterpreterStackBytes, [&] { runScript(path, std::move(args)); });
+    standardOutput().flush();
+    reportLiveStorage();
+    return 0;
+}
