@@ -34,6 +34,8 @@ MethodCode methodCodeOf(std::string_view name);
 // parentheses has exactly one UNDEFINED argument.
 using MethodArgs = std::span<Value>;
 
+class MethodIndex; // a table's rows by method code (builtins/MethodTable.h)
+
 class Lib {
 public:
     virtual ~Lib() = default;
@@ -46,6 +48,10 @@ public:
 protected:
     // Sets `message` to "member <name> not found.\r\n" and answers false.
     bool memberNotFound(std::string_view name);
+    // Runs the row of `table` for `code`: a code without a row answers
+    // memberNotFound, a rejected argument count answers the row's text.
+    bool dispatch(const MethodIndex& table, std::string_view name, MethodCode code, const Value& receiver,
+                  MethodArgs args, Value& result);
     bool fail(std::string_view text) {
         message_.assign(text);
         return false;

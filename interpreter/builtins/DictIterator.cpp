@@ -1,0 +1,146 @@
+#include "builtins/DictIterator.h"
+
+#include "builtins/MethodTable.h"
+
+#include <iterator>
+
+namespace vorn {
+
+Value DictIteratorCell::begin(const Value& dictionary) {
+    auto* cell = new DictIteratorCell(false, Place::End);
+    DictStorage::Map& entries = dictionary.dict()->entries;
+    if (!entries.empty()) cell->moveTo(dictionary, entries.begin());
+    return Value::countedHandle(cell, HandleKind::DictIterator, kIteratorMark);
+}
+
+Value DictIteratorCell::rbegin(const Value& dictionary) {
+    return Value::countedHandle(new DictIteratorCell(true, Place::End), HandleKind::DictIterator,
+                                kReverseIteratorMark);
+}
+
+DictIteratorCell* DictIteratorCell::of(const Value& value) {
+    if (!value.is(ValueType::Handle) || value.handleKind() != HandleKind::DictIterator) return nullptr;
+    void* pointer = value.handle();
+    if (!pointer) return nullptr;
+    // A counted handle's payload is the address of its cell's reference count.
+    return static_cast<DictIteratorCell*>(static_cast<RefCounted*>(pointer));
+}
+
+void DictIteratorCell::remember(const Value& dictionary, Entry entry) {
+    if (cachedOwner_.dict() != dictionary.dict()) cachedOwner_ = storedCopy(dictionary);
+    cachedVersion_ = dictionary.dict()->removals;
+    cachedEntry_ = entry;
+}
+
+void DictIteratorCell::forget() { cachedOwner_.reset(); }
+
+DictIteratorCell::Entry DictIteratorCell::locate(const Value& dictionary, bool& exact) {
+    DictStorage& dict = *dictionary.dict();
+    if (cachedOwner_.dict() == &dict && cachedVersion_ == dict.removals) {
+        exact = true;
+        return cachedEntry_;
+    }
+    Entry found = dict.entries.lower_bound(key_);
+    exact = found != dict.entries.end() && !keyLess(key_, found->first);
+    if (exact)
+        remember(dictionary, found);
+    else
+        forget();
+    return found;
+}
+
+void DictIteratorCell::moveTo(const Value& dictionary, Entry entry) {
+    key_ = entry->first;
+    key_.clearPath();
+    place_ = Place::AtKey;
+    remember(dictionary, entry);
+}
+
+void DictIteratorCell::moveToPlace(Place place) {
+    place_ = place;
+    key_.reset();
+    forget();
+}
+
+// The position in the sense of the walk: a forward iterator's position is its
+// entry; a reverse iterator's is the entry after the one it designates.
+DictIteratorCell::Entry DictIteratorCell::position(const Value& dictionary) {
+    DictStorage::Map& entries = dictionary.dict()->entries;
+    switch (place_) {
+    case Place::End: return entries.end();
+    case Place::First: return entries.begin();
+    case Place::AtKey: break;
+    }
+    bool exact = false;
+    Entry found = locate(dictionary, exact);
+    return (reverse_ && exact) ? std::next(found) : found;
+}
+
+bool DictIteratorCell::atEnd(const Value& dictionary) {
+    return position(dictionary) == dictionary.dict()->entries.end();
+}
+
+bool DictIteratorCell::atFirst(const Value& dictionary) {
+    return position(dictionary) == dictionary.dict()->entries.begin();
+}
+
+DictIteratorCell::Entry DictIteratorCell::designated(const Value& dictionary) {
+    DictStorage::Map& entries = dictionary.dict()->entries;
+    switch (place_) {
+    case Place::First: return entries.end();
+    case Place::End: return (reverse_ && !entries.empty()) ? std::prev(entries.end()) : entries.end();
+    case Place::AtKey: break;
+    }
+    bool exact = false;
+    Entry found = locate(dictionary, exact);
+    return exact ? found : entries.end();
+}
+
+void DictIteratorCell::advance(const Value& dictionary) {
+    DictStorage::Map& entries = dictionary.dict()->entries;
+    bool exact = false;
+    if (!reverse_) {
+        if (place_ != Place::AtKey) return;
+        Entry following = locate(dictionary, exact);
+        if (exact) ++following;
+        if (following == entries.end())
+            moveToPlace(Place::End);
+        else
+            moveTo(dictionary, following);
+        return;
+    }
+    // Reverse: the new designated entry is the one before `bound`, the first
+    // entry that does not precede the current one.
+    Entry bound = entries.end();
+    switch (place_) {
+    case Place::First: moveToPlace(Place::End); return;
+    case Place::End:
+        if (entries.empty()) return;
+        bound = std::prev(entries.end());
+        break;
+    case Place::AtKey: bound = locate(dictionary, exact); break;
+    }
+    if (bound == entries.begin())
+        moveToPlace(Place::First);
+    else
+        moveTo(dictionary, std::prev(bound));
+}
+
+void DictIteratorCell::eraseDesignated(const Value& dictionary) {
+    DictStorage& dict = *dictionary.dict();
+    Entry doomed = designated(dictionary);
+    if (doomed == dict.entries.end()) {
+        if (place_ == Place::AtKey) advance(dictionary);
+        return;
+    }
+    advance(dictionary);
+    // The entry and its key outlive the erase below only as long as needed:
+    // destroying them may release other storage, never this dictionary
+    // (the receiver holds it) nor this cell (the argument holds it).
+    dict.entries.erase(doomed);
+    ++dict.removals;
+    // This cell's remembered node is a neighbour of the removed one and stays valid.
+    if (cachedOwner_.dict() == &dict) cachedVersion_ = dict.removals;
+}
+
+} // namespace vorn
