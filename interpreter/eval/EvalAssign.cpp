@@ -66,7 +66,7 @@ void Interpreter::evaluateAssign(const AssignNode* node, Value& result) {
         return;
     }
     if (appendInPlace(node, target)) return;
-    evaluate(node->value, result);
+    evaluateOperand(node->value, result);
     result.clearPath();
     if (target->isGlobal) {
         writeGlobal(target->name, result);

@@ -22,7 +22,7 @@ bool Interpreter::bindArguments(const FunctionDefNode* definition, const NodeLis
     const std::string& name = definition->name;
     Value value;
     for (const SyntaxNode* expression : args) {
-        evaluate(expression, value);
+        evaluateOperand(expression, value);
         if (value.isUndefined()) {
             runtimeError("argument value error for " + name + "\r\n", token);
             argStack_.resize(argBase);

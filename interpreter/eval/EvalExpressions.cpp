@@ -70,15 +70,15 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
     case TokenKind::AndAnd:
     case TokenKind::OrOr: {
         Value left;
-        evaluate(node->left, left);
+        evaluateOperand(node->left, left);
         Value right;
-        evaluate(node->right, right);
+        evaluateOperand(node->right, right);
         applyBinary(node->op(), left, right, result);
         break;
     }
     case TokenKind::Not: {
         Value operand;
-        evaluate(node->right, operand);
+        evaluateOperand(node->right, operand);
         result.setInt(isTrue(operand) ? 0 : 1);
         break;
     }
@@ -86,7 +86,7 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
         Value container;
         evaluate(node->left, container);
         Value key;
-        evaluate(node->right, key);
+        evaluateOperand(node->right, key);
         indexValue(container, key, result);
         break;
     }
@@ -96,7 +96,32 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
     if (result.signal() == ControlSignal::OperandError) runtimeError("unsupported operand type", node->token);
 }
 
+// Evaluates an expression whose result only counts for its value: the index
+// path and attributes of an element read here would never be looked at (an
+// operand, a condition, an argument), so indexing skips building them.
+void Interpreter::evaluateOperand(const SyntaxNode* node, Value& result) {
+    if (node && node->kind == NodeKind::BinaryOp && !stopped_) {
+        auto* index = static_cast<const BinaryOpNode*>(node);
+        if (index->op() == TokenKind::LBracket) {
+            result.reset();
+            Value container;
+            evaluateOperand(index->left, container);
+            Value key;
+            evaluateOperand(index->right, key);
+            readElement(container, key, result);
+            return;
+        }
+    }
+    evaluate(node, result);
+}
+
 void Interpreter::indexValue(const Value& container, const Value& key, Value& result) {
+    readElement(container, key, result);
+    result.mergeAttrs(container);
+    result.setPathExtended(container, key);
+}
+
+void Interpreter::readElement(const Value& container, const Value& key, Value& result) {
     result.reset();
     switch (container.type()) {
     case ValueType::Dict:
@@ -119,8 +144,6 @@ void Interpreter::indexValue(const Value& container, const Value& key, Value& re
         break;
     default: break;
     }
-    result.mergeAttrs(container);
-    result.setPathExtended(container, key);
 }
 
 void Interpreter::evaluateArrayLiteral(const ArrayLiteralNode* node, Value& result) {

@@ -32,7 +32,7 @@ bool Interpreter::runBody(const NodeList& body, Value& result) {
 }
 
 void Interpreter::evaluateIf(const IfStmtNode* node, Value& result) {
-    evaluate(node->condition, result);
+    evaluateOperand(node->condition, result);
     const NodeList& branch = isTrue(result) ? node->thenStatements : node->elseStatements;
     if (runBody(branch, result)) return;
     result.reset();
@@ -56,7 +56,7 @@ static bool loopPass(Interpreter& interpreter, const NodeList& body, Value& resu
 
 void Interpreter::evaluateWhile(const WhileStmtNode* node, Value& result) {
     for (;;) {
-        evaluate(node->condition, result);
+        evaluateOperand(node->condition, result);
         if (!isTrue(result)) break;
         if (!loopPass(*this, node->body, result)) return;
     }
@@ -66,7 +66,7 @@ void Interpreter::evaluateWhile(const WhileStmtNode* node, Value& result) {
 void Interpreter::evaluateFor(const ForStmtNode* node, Value& result) {
     for (const SyntaxNode* statement : node->init) evaluate(statement, result);
     for (;;) {
-        evaluate(node->condition, result);
+        evaluateOperand(node->condition, result);
         if (!isTrue(result)) break;
         if (!loopPass(*this, node->body, result)) return;
         for (const SyntaxNode* statement : node->step) evaluate(statement, result);

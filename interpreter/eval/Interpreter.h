@@ -93,6 +93,8 @@ public:
     void createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
                       Value& result);
     void indexValue(const Value& container, const Value& key, Value& result);
+    // Evaluates an expression for its value alone (see EvalExpressions.cpp).
+    void evaluateOperand(const SyntaxNode* node, Value& result);
 
     Parser& parser() { return parser_; }
     const std::vector<Value>& args() const { return args_; }
@@ -101,6 +103,7 @@ private:
     // Expressions
     void evaluateMainDef(const MainDefNode* node, Value& result);
     void evaluateBinary(const BinaryOpNode* node, Value& result);
+    void readElement(const Value& container, const Value& key, Value& result);
     void evaluateName(const NameNode* node, Value& result);
     void evaluateArrayLiteral(const ArrayLiteralNode* node, Value& result);
     void evaluateDictLiteral(const DictLiteralNode* node, Value& result);
