@@ -36,7 +36,7 @@ bool isConversionLetter(char c) {
     }
 }
 
-// The one argument of a specification, as its letter reads it.
+// The one argument of a conversion, as its letter reads it.
 struct Argument {
     int32_t integer = 0;
     double real = 0.0;
@@ -128,7 +128,7 @@ void appendStringPiece(std::string& out, const Directive& directive, std::string
     if (left) out.append(padding, ' ');
 }
 
-// c d x X o f: the C library formats a specification rebuilt from the parsed
+// c d x X o f: the C library formats a conversion rebuilt from the parsed
 // directive, so it never sees bytes that could make it read another argument.
 void appendNumberPiece(std::string& out, const Directive& directive, char letter, const Argument& argument) {
     char format[32];
@@ -158,26 +158,26 @@ void appendNumberPiece(std::string& out, const Directive& directive, char letter
     out.append(piece, std::min({static_cast<size_t>(length), kMaxNumberPiece, sizeof piece - 1}));
 }
 
-// Appends what one specification (from "%" to its letter) becomes. It is read
+// Appends what one conversion (from "%" to its letter) becomes. It is read
 // as printf reads a format: "%%" gives "%", other bytes stand for themselves,
 // and the directive that ends at the letter formats the argument. When that
 // directive holds bytes outside flags, width, precision and "l", it is
 // written out as it stands (the argument is still consumed). When the
-// specification holds no directive at all ("%% d"), the argument is unused.
-void appendSpecification(std::string& out, std::string_view specification, const Argument& argument) {
-    size_t last = specification.size() - 1;
-    char letter = specification[last];
+// conversion holds no directive at all ("%% d"), the argument is unused.
+void appendConversion(std::string& out, std::string_view conversion, const Argument& argument) {
+    size_t last = conversion.size() - 1;
+    char letter = conversion[last];
     size_t i = 0;
     while (i < last) {
-        size_t percent = specification.find('%', i);
+        size_t percent = conversion.find('%', i);
         if (percent >= last) break;
-        out.append(specification.substr(i, percent - i));
-        if (specification[percent + 1] == '%') {
+        out.append(conversion.substr(i, percent - i));
+        if (conversion[percent + 1] == '%') {
             out += '%';
             i = percent + 2;
             continue;
         }
-        std::string_view directive = specification.substr(percent);
+        std::string_view directive = conversion.substr(percent);
         Directive parsed;
         if (!parseDirective(directive.substr(1, directive.size() - 2), letter == 's', parsed))
             out.append(directive);
@@ -187,7 +187,7 @@ void appendSpecification(std::string& out, std::string_view specification, const
             appendNumberPiece(out, parsed, letter, argument);
         return;
     }
-    out.append(specification.substr(i)); // plain text up to and including the letter
+    out.append(conversion.substr(i)); // plain text up to and including the letter
 }
 
 } // namespace
@@ -202,7 +202,7 @@ bool formatText(std::string& text, std::span<const Value> args, std::string& err
     size_t copied = 0; // bytes of `text` before this are already in `result`
     size_t argumentIndex = 0;
     size_t p = 0;
-    // The last byte never starts a specification.
+    // The last byte never starts a conversion.
     while (p + 1 < size) {
         char c = text[p];
         if (c == '\0') break;
@@ -226,7 +226,7 @@ bool formatText(std::string& text, std::span<const Value> args, std::string& err
         }
         if (result.empty()) result.reserve(size + 32);
         result.append(text, copied, p - copied);
-        appendSpecification(result, std::string_view(text).substr(p, q - p + 1), argument);
+        appendConversion(result, std::string_view(text).substr(p, q - p + 1), argument);
         ++argumentIndex;
         p = q + 1;
         copied = p;

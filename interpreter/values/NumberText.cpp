@@ -18,7 +18,7 @@ char* writeFloatText(char* out, double number) {
         (number != 0.0 || !std::signbit(number)))
         return writeIntText(out, static_cast<int32_t>(number));
 
-    // std::to_chars with the general format and a precision is specified to
+    // std::to_chars with the general format and a precision is defined to
     // give exactly printf's "%g" text, without consulting the locale.
     char text[kMaxFloatTextLength + 16];
     auto [end, error] = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 6);

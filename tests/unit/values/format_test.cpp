@@ -69,7 +69,7 @@ TEST(Format, Table) {
         ok("%s", {str("")}, ""),
         // pieces are never scanned again
         ok("%s|%d", {str("%d"), num(4)}, "%d|4"),
-        // "%%" is not an escape: the specification runs to the next letter
+        // "%%" is not an escape: the conversion runs to the next letter
         ok("100%% done %d", {num(5), num(6)}, "100% done 6"),
         error("100%% done %d", {num(5)}, kNumber),
         ok("%%d", {num(9)}, "%d"),
@@ -81,7 +81,7 @@ TEST(Format, Table) {
         ok("%d" + bin, {num(1)}, "1" + bin),
         ok("ab%", {num(1)}, "ab%"),
         ok("%q", {num(1)}, "%q"),
-        // specifications the formatter will not hand on: written as they stand
+        // conversions the formatter will not hand on: written as they stand
         ok("%*d", {num(5)}, "%*d"),
         ok("%.*f", {real(1.0)}, "%.*f"),
         ok("%lld", {num(5)}, "%lld"),
