@@ -13,7 +13,7 @@ Value DictIteratorCell::begin(const Value& dictionary) {
     return Value::countedHandle(cell, HandleKind::DictIterator, kIteratorMark);
 }
 
-Value DictIteratorCell::rbegin(const Value& dictionary) {
+Value DictIteratorCell::rbegin() {
     return Value::countedHandle(new DictIteratorCell(true, Place::End), HandleKind::DictIterator,
                                 kReverseIteratorMark);
 }

@@ -34,17 +34,16 @@ class DictIteratorCell final : public HandleCell {
 public:
     using Entry = DictStorage::Map::iterator;
 
-    // Every operation takes the dictionary it works on as a DICT value with
+    // The operations take the dictionary they work on as a DICT value with
     // storage (the receiver of the method call).
 
     // A new forward iterator at the first entry (the end of an empty dictionary).
     static Value begin(const Value& dictionary);
     // A new reverse iterator at the end position, designating the last entry.
-    static Value rbegin(const Value& dictionary);
+    static Value rbegin();
     // The cell behind `value` when it is a dictionary iterator, else null.
     static DictIteratorCell* of(const Value& value);
 
-    bool reverse() const { return reverse_; }
     // Whether the position is the end position, or the first position.
     bool atEnd(const Value& dictionary);
     bool atFirst(const Value& dictionary);

@@ -81,7 +81,7 @@ Outcome begin(const Value& receiver, MethodArgs args, Value& result) {
 
 Outcome rbegin(const Value& receiver, MethodArgs args, Value& result) {
     if (!isNoArgument(args)) return Outcome::WrongCount;
-    if (receiver.dict()) result = DictIteratorCell::rbegin(receiver);
+    if (receiver.dict()) result = DictIteratorCell::rbegin();
     return Outcome::Done;
 }
 
