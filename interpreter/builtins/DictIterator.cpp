@@ -32,7 +32,9 @@ void DictIteratorCell::remember(const Value& dictionary, Entry entry) {
     cachedEntry_ = entry;
 }
 
-void DictIteratorCell::forget() { cachedOwner_.reset(); }
+void DictIteratorCell::forget() {
+    cachedOwner_.reset();
+}
 
 DictIteratorCell::Entry DictIteratorCell::locate(const Value& dictionary, bool& exact) {
     DictStorage& dict = *dictionary.dict();

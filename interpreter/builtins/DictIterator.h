@@ -31,7 +31,7 @@
 namespace vorn {
 
 class DictIteratorCell final : public HandleCell {
-public:
+  public:
     using Entry = DictStorage::Map::iterator;
 
     // The operations take the dictionary they work on as a DICT value with
@@ -56,7 +56,7 @@ public:
     // on (unless at the end of its walk), so a loop of erases always ends.
     void eraseDesignated(const Value& dictionary);
 
-private:
+  private:
     enum class Place : uint8_t {
         AtKey, // designates the entry with key_ (or the gap where it was)
         End,   // the end position

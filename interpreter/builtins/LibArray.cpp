@@ -26,7 +26,9 @@ namespace {
 constexpr uint64_t kMaxCells = uint64_t{1} << 28;
 constexpr uint64_t kNestedArrayCost = 8;
 
-bool isInt(const Value& value) { return value.is(ValueType::Int); }
+bool isInt(const Value& value) {
+    return value.is(ValueType::Int);
+}
 
 // Whether a shape (outermost size first, none negative) fits the budget.
 bool shapeFits(std::span<const int32_t> sizes) {

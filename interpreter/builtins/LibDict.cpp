@@ -87,7 +87,9 @@ Outcome rbegin(const Value& receiver, MethodArgs args, Value& result) {
 
 // end, rend and next take exactly one HANDLE; any other argument is reported
 // as a wrong count.
-bool isOneHandle(MethodArgs args) { return args.size() == 1 && args[0].is(ValueType::Handle); }
+bool isOneHandle(MethodArgs args) {
+    return args.size() == 1 && args[0].is(ValueType::Handle);
+}
 
 Outcome end(const Value& receiver, MethodArgs args, Value& result) {
     if (!isOneHandle(args)) return Outcome::WrongCount;

@@ -20,8 +20,12 @@ namespace {
 constexpr size_t kNpos = std::string_view::npos;
 constexpr std::string_view kWhitespace(" \t\n\r", 4);
 
-bool isInt(const Value& value) { return value.is(ValueType::Int); }
-bool isString(const Value& value) { return value.is(ValueType::String); }
+bool isInt(const Value& value) {
+    return value.is(ValueType::Int);
+}
+bool isString(const Value& value) {
+    return value.is(ValueType::String);
+}
 
 // The receiver's text as a result of its own: shares the bytes, not the
 // receiver's attributes or index path.
@@ -33,9 +37,13 @@ Value unchangedCopy(const Value& receiver) {
 }
 
 // A search start: a negative one lies beyond every end.
-size_t searchStart(int32_t start) { return start < 0 ? kNpos : static_cast<size_t>(start); }
+size_t searchStart(int32_t start) {
+    return start < 0 ? kNpos : static_cast<size_t>(start);
+}
 
-Value position(size_t found) { return Value::integer(found == kNpos ? -1 : static_cast<int32_t>(found)); }
+Value position(size_t found) {
+    return Value::integer(found == kNpos ? -1 : static_cast<int32_t>(found));
+}
 
 // An INT of at least 0 that lies within the text (the end counts), else npos.
 size_t positionWithin(const Value& value, std::string_view text) {
@@ -122,7 +130,8 @@ Value replacedAll(const Value& receiver, std::string_view old, std::string_view 
 
 Outcome replace(const Value& receiver, MethodArgs args, Value& result) {
     if (args.size() == 2) {
-        if (isString(args[0]) && isString(args[1])) result = replacedAll(receiver, args[0].str(), args[1].str());
+        if (isString(args[0]) && isString(args[1]))
+            result = replacedAll(receiver, args[0].str(), args[1].str());
         return Outcome::Done;
     }
     if (args.size() != 3) return Outcome::WrongCount;

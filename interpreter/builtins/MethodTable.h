@@ -31,9 +31,10 @@ struct MethodRow {
 };
 
 class MethodIndex {
-public:
+  public:
     template <size_t N> constexpr explicit MethodIndex(const MethodRow (&rows)[N]) {
-        for (const MethodRow& row : rows) byCode_[static_cast<size_t>(row.code)] = &row;
+        for (const MethodRow& row : rows)
+            byCode_[static_cast<size_t>(row.code)] = &row;
     }
 
     // The row of `code`, or null when the table has no such method.
@@ -42,7 +43,7 @@ public:
         return index < byCode_.size() ? byCode_[index] : nullptr;
     }
 
-private:
+  private:
     std::array<const MethodRow*, kMethodCodeCount> byCode_{};
 };
 

@@ -14,9 +14,13 @@
 namespace vorn::test {
 
 // The single argument of a call written with empty parentheses.
-inline Value none() { return Value(); }
+inline Value none() {
+    return Value();
+}
 
-inline Value nullValue() { return Value::null(); }
+inline Value nullValue() {
+    return Value::null();
+}
 
 // Values as test expectations read them: null, undefined, 5, 1.5, "text",
 // [1, "a"], {"k": 1}, handle, object.
@@ -34,7 +38,8 @@ inline std::string describe(const Value& value) {
     case ValueType::Array: {
         if (!value.array()) return "[no storage]";
         std::string text = "[";
-        for (const Value& item : value.array()->items) text += (text.size() > 1 ? ", " : "") + describe(item);
+        for (const Value& item : value.array()->items)
+            text += (text.size() > 1 ? ", " : "") + describe(item);
         return text + "]";
     }
     case ValueType::Dict: {
@@ -52,8 +57,9 @@ inline std::string describe(const Value& value) {
 
 // What one method call did: the result described, or "ERROR " and the
 // table's message when the call was refused.
-template <class Table> std::string callText(Table& table, const Value& receiver, std::string_view name,
-                                            std::vector<Value> args, Value* resultOut = nullptr) {
+template <class Table>
+std::string callText(Table& table, const Value& receiver, std::string_view name, std::vector<Value> args,
+                     Value* resultOut = nullptr) {
     Value result = Value::null();
     bool handled = table.invoke(name, methodCodeOf(name), receiver, MethodArgs(args), result);
     if (resultOut) *resultOut = result;

@@ -13,7 +13,7 @@ namespace {
 using namespace test;
 
 class DictMethods : public testing::Test {
-protected:
+  protected:
     void SetUp() override { liveAtStart_ = StorageRegistry::liveCount(); }
     void TearDown() override { EXPECT_EQ(StorageRegistry::liveCount(), liveAtStart_); }
 
@@ -40,11 +40,13 @@ protected:
 
     Lib_Dict table_;
 
-private:
+  private:
     size_t liveAtStart_ = 0;
 };
 
-Value oneTwoThree() { return dict({{num(1), str("a")}, {num(2), str("b")}, {num(3), str("c")}}); }
+Value oneTwoThree() {
+    return dict({{num(1), str("a")}, {num(2), str("b")}, {num(3), str("c")}});
+}
 
 struct DictCase {
     Value receiver;
@@ -139,7 +141,8 @@ TEST_F(DictMethods, EmptyDictionary) {
 TEST_F(DictMethods, StepsAtTheEndsOfAWalk) {
     Value d = oneTwoThree();
     Value it = result(d, "begin", {none()});
-    for (int i = 0; i < 3; ++i) call(d, "next", {it});
+    for (int i = 0; i < 3; ++i)
+        call(d, "next", {it});
     EXPECT_EQ(call(d, "end", {it}), "1");
     call(d, "next", {it}); // a forward iterator at the end stays there
     EXPECT_EQ(call(d, "end", {it}), "1");
@@ -148,7 +151,8 @@ TEST_F(DictMethods, StepsAtTheEndsOfAWalk) {
     Value back = result(d, "rbegin", {none()});
     EXPECT_EQ(call(d, "end", {back}), "1"); // rbegin's position is the end position
     EXPECT_EQ(call(d, "get", {back}), "[3, \"c\"]");
-    for (int i = 0; i < 3; ++i) call(d, "next", {back});
+    for (int i = 0; i < 3; ++i)
+        call(d, "next", {back});
     EXPECT_EQ(call(d, "rend", {back}), "1");
     EXPECT_EQ(call(d, "get", {back}), "null");
     call(d, "next", {back}); // from the first position round to the end position
@@ -180,11 +184,13 @@ TEST_F(DictMethods, EraseThroughIterators) {
 TEST_F(DictMethods, EraseAtTheEndOfAWalkRemovesNothing) {
     Value d = oneTwoThree();
     Value it = result(d, "begin", {none()});
-    for (int i = 0; i < 3; ++i) call(d, "next", {it});
+    for (int i = 0; i < 3; ++i)
+        call(d, "next", {it});
     EXPECT_EQ(call(d, "erase", {it}), "handle");
     EXPECT_EQ(call(d, "end", {it}), "1");
     Value back = result(d, "rbegin", {none()});
-    for (int i = 0; i < 3; ++i) call(d, "next", {back});
+    for (int i = 0; i < 3; ++i)
+        call(d, "next", {back});
     EXPECT_EQ(call(d, "erase", {back}), "handle");
     EXPECT_EQ(call(d, "rend", {back}), "1");
     EXPECT_EQ(describe(d), "{1: \"a\", 2: \"b\", 3: \"c\"}");
@@ -194,7 +200,8 @@ TEST_F(DictMethods, EraseAtTheEndOfAWalkRemovesNothing) {
 TEST_F(DictMethods, WalksThatEraseAsTheyGo) {
     for (bool backwards : {false, true}) {
         Value d = dict({});
-        for (int i = 0; i < 10; ++i) d.dict()->entries[num(i)] = num(i * i);
+        for (int i = 0; i < 10; ++i)
+            d.dict()->entries[num(i)] = num(i * i);
         Value it = result(d, backwards ? "rbegin" : "begin", {none()});
         std::string seen;
         for (int steps = 0; steps < 100 && call(d, backwards ? "rend" : "end", {it}) == "0"; ++steps) {
@@ -213,9 +220,10 @@ TEST_F(DictMethods, WalksThatEraseAsTheyGo) {
 // every remaining entry once.
 TEST_F(DictMethods, EntriesRemovedByOtherMeans) {
     Value d = dict({});
-    for (int i = 0; i < 6; ++i) d.dict()->entries[num(i)] = num(i);
+    for (int i = 0; i < 6; ++i)
+        d.dict()->entries[num(i)] = num(i);
     Value it = result(d, "begin", {none()});
-    call(d, "next", {it});             // on 1
+    call(d, "next", {it}); // on 1
     EXPECT_EQ(call(d, "erase", {num(1)}), "1");
     EXPECT_EQ(call(d, "get", {it}), "null");
     EXPECT_EQ(call(d, "end", {it}), "0");
@@ -240,7 +248,8 @@ TEST_F(DictMethods, EntriesRemovedByOtherMeans) {
     Value e = dict({{num(1), num(1)}, {num(2), num(2)}});
     Value walker = result(e, "begin", {none()});
     call(e, "erase", {num(1)});
-    for (int steps = 0; steps < 10 && call(e, "end", {walker}) == "0"; ++steps) call(e, "erase", {walker});
+    for (int steps = 0; steps < 10 && call(e, "end", {walker}) == "0"; ++steps)
+        call(e, "erase", {walker});
     EXPECT_EQ(describe(e), "{}");
 }
 
@@ -261,7 +270,8 @@ TEST_F(DictMethods, ClearAndReinsertDuringAWalk) {
 
 TEST_F(DictMethods, InsertingDuringAWalk) {
     Value d = dict({});
-    for (int i = 1; i <= 3; ++i) d.dict()->entries[num(i)] = num(0);
+    for (int i = 1; i <= 3; ++i)
+        d.dict()->entries[num(i)] = num(0);
     Value it = result(d, "begin", {none()});
     std::string seen;
     for (int steps = 0; steps < 100 && call(d, "end", {it}) == "0"; ++steps) {
@@ -322,7 +332,8 @@ TEST_F(DictMethods, IteratorsOutliveTheirDictionarySafely) {
         midWalk = result(d, "begin", {none()});
         Value e = oneTwoThree();
         finished = result(e, "begin", {none()});
-        for (int i = 0; i < 3; ++i) call(e, "next", {finished});
+        for (int i = 0; i < 3; ++i)
+            call(e, "next", {finished});
     }
     EXPECT_EQ(StorageRegistry::liveCount(), live + 1);
     Value fresh = dict({{num(1), str("new")}});
@@ -342,7 +353,8 @@ TEST_F(DictMethods, IteratorStoredInItsOwnDictionary) {
 
 TEST_F(DictMethods, LargeWalksStayInOrder) {
     Value d = dict({});
-    for (int i = 0; i < 100000; ++i) d.dict()->entries[num((i * 7919) % 100000)] = num(i);
+    for (int i = 0; i < 100000; ++i)
+        d.dict()->entries[num((i * 7919) % 100000)] = num(i);
     Value it = result(d, "begin", {none()});
     int expected = 0;
     while (call(d, "end", {it}) == "0") {

@@ -13,7 +13,7 @@ namespace {
 using namespace test;
 
 class RawPointers : public testing::Test {
-protected:
+  protected:
     void SetUp() override { liveAtStart_ = StorageRegistry::liveCount(); }
     void TearDown() override { EXPECT_EQ(StorageRegistry::liveCount(), liveAtStart_); }
 
@@ -21,7 +21,7 @@ protected:
     Lib_Dict dicts_;
     Lib_Class objects_;
 
-private:
+  private:
     size_t liveAtStart_ = 0;
 };
 
@@ -92,8 +92,10 @@ TEST_F(RawPointers, OnlyLiveStorageOfTheRightKindIsAdopted) {
     gone.reset();
     Value again;
     callText(arrays_, a, "_restore", {gonePointer}, &again);
-    if (again.array()) EXPECT_EQ(again.array(), gonePointer.handle()); // only a new storage at that address
-    else EXPECT_TRUE(again.is(ValueType::Null));
+    if (again.array())
+        EXPECT_EQ(again.array(), gonePointer.handle()); // only a new storage at that address
+    else
+        EXPECT_TRUE(again.is(ValueType::Null));
 }
 
 TEST_F(RawPointers, WrongCounts) {
@@ -103,7 +105,8 @@ TEST_F(RawPointers, WrongCounts) {
     EXPECT_EQ(callText(dicts_, dict({}), "_getptr", {num(1)}), "ERROR getptr() arguments number error\r\n");
     EXPECT_EQ(callText(dicts_, dict({}), "_restore", {num(1), num(2)}),
               "ERROR restore() arguments number error\r\n");
-    EXPECT_EQ(callText(objects_, object({}), "_getptr", {num(1)}), "ERROR getptr() arguments number error\r\n");
+    EXPECT_EQ(callText(objects_, object({}), "_getptr", {num(1)}),
+              "ERROR getptr() arguments number error\r\n");
     EXPECT_EQ(callText(objects_, object({}), "_restore", {num(1), num(2)}),
               "ERROR restore() arguments number error\r\n");
 }

@@ -24,7 +24,8 @@ void runCases(const std::vector<StringCase>& cases) {
     for (const StringCase& c : cases) {
         Value receiver(std::string_view(c.receiver));
         std::string args;
-        for (const Value& arg : c.args) args += describe(arg) + " ";
+        for (const Value& arg : c.args)
+            args += describe(arg) + " ";
         EXPECT_EQ(callText(table, receiver, c.method, c.args), c.expected)
             << '"' << c.receiver << "\"." << c.method << "( " << args << ")";
         EXPECT_EQ(receiver.str(), c.receiver) << "the receiver never changes";
@@ -92,7 +93,10 @@ TEST(StringMethods, Replace) {
         {"hello", "replace", {num(0), str("1"), str("J")}, "null"},
         {"hello", "replace", {num(0), num(1), num(2)}, "null"},
         {"hello", "replace", {str("l")}, "ERROR replace() arguments number error\r\n"},
-        {"hello", "replace", {num(1), num(2), str("a"), str("b")}, "ERROR replace() arguments number error\r\n"},
+        {"hello",
+         "replace",
+         {num(1), num(2), str("a"), str("b")},
+         "ERROR replace() arguments number error\r\n"},
     });
 }
 
@@ -177,7 +181,8 @@ TEST(StringMethods, ResultsCarryNoAttributesOrPath) {
 // Ten megabytes through split and replace: both build their result in one pass.
 TEST(StringMethods, LargeTextsSplitAndReplaceInOnePass) {
     std::string text;
-    for (int i = 0; i < 2'500'000; ++i) text += "abc,";
+    for (int i = 0; i < 2'500'000; ++i)
+        text += "abc,";
     Lib_String table;
     Value receiver{std::string_view(text)};
 
