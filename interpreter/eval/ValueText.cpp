@@ -79,7 +79,9 @@ bool appendSimplePiece(std::string& text, const Value& value) {
 // A container that contains itself (directly or through others) would be
 // written forever. When a container is met again while it is still open, its
 // reference form ("<array ADDRESS> " or "<dict ADDRESS> ") is written in its
-// place, as for a container used as a key.
+// place, as for a container used as a key. Only storage with more than one
+// holder can be met again inside itself (the path to it holds it once, the
+// element that leads back once more), so storage held once is never tracked.
 class ContainerWriter {
   public:
     ContainerWriter(OutputStream& out, std::string& text) : out_(out), text_(text) {}
@@ -132,7 +134,7 @@ class ContainerWriter {
                 text_ += "] ";
                 return;
             }
-            open_.insert(frame.array);
+            track(frame.array);
         } else {
             text_ += '{';
             frame.dict = container.dict();
@@ -141,15 +143,16 @@ class ContainerWriter {
                 return;
             }
             frame.next = frame.dict->entries.begin();
-            open_.insert(frame.dict);
+            track(frame.dict);
         }
         frames_.push_back(frame);
     }
 
     void close(const char* closing) {
         const Frame& frame = frames_.back();
-        open_.erase(frame.array ? static_cast<const void*>(frame.array)
-                                : static_cast<const void*>(frame.dict));
+        const RefCounted* storage = frame.array ? static_cast<const RefCounted*>(frame.array)
+                                                : static_cast<const RefCounted*>(frame.dict);
+        if (!isUniquelyOwned(storage)) open_.erase(storage);
         frames_.pop_back();
         text_ += closing;
     }
@@ -158,11 +161,19 @@ class ContainerWriter {
         if (appendSimplePiece(text_, element)) return;
         if (element.is(ValueType::String)) return appendQuoted(text_, element.str());
         if (element.is(ValueType::Array)) {
-            if (open_.count(element.array())) return appendAddress(text_, "<array ", element.array(), "> ");
-        } else if (open_.count(element.dict())) {
+            if (isOpen(element.array())) return appendAddress(text_, "<array ", element.array(), "> ");
+        } else if (isOpen(element.dict())) {
             return appendAddress(text_, "<dict ", element.dict(), "> ");
         }
         open(element);
+    }
+
+    void track(const RefCounted* storage) {
+        if (!isUniquelyOwned(storage)) open_.insert(storage);
+    }
+
+    bool isOpen(const RefCounted* storage) const {
+        return storage && !isUniquelyOwned(storage) && open_.count(storage);
     }
 
     void writeKey(const Value& key) {
@@ -207,8 +218,11 @@ void writePrintPiece(OutputStream& out, const Value& value) {
 
 void renderContainer(OutputStream& out, const Value& value) {
     if (!value.is(ValueType::Array) && !value.is(ValueType::Dict)) return;
+    // A holder of our own, so that the outermost container counts the path
+    // to it even when `value` is one of its own elements.
+    Value root = value;
     std::string text;
-    ContainerWriter(out, text).write(value);
+    ContainerWriter(out, text).write(root);
     out.write(text);
 }
 

@@ -40,7 +40,7 @@ class DeepCopier {
             frame.sourceArray = from;
             frame.targetArray = target.array();
             frames_.push_back(frame);
-            copies_.emplace(from, target.array());
+            remember(from, target.array());
             return;
         }
         // DICT or CLASS: an object keeps its kind and attributes.
@@ -54,7 +54,7 @@ class DeepCopier {
         frame.targetDict = target.dict();
         frame.next = from->entries.begin();
         frames_.push_back(frame);
-        copies_.emplace(from, target.dict());
+        remember(from, target.dict());
     }
 
     void run() {
@@ -94,9 +94,10 @@ class DeepCopier {
             slot = element;
             return;
         }
-        const void* storage = element.is(ValueType::Array) ? static_cast<const void*>(element.array())
-                                                           : static_cast<const void*>(element.dict());
-        auto cycle = copies_.find(storage);
+        const RefCounted* storage = element.is(ValueType::Array)
+                                        ? static_cast<const RefCounted*>(element.array())
+                                        : static_cast<const RefCounted*>(element.dict());
+        auto cycle = !storage || isUniquelyOwned(storage) ? copies_.end() : copies_.find(storage);
         if (cycle == copies_.end()) {
             begin(slot, element);
             return;
@@ -112,13 +113,17 @@ class DeepCopier {
         }
     }
 
-    void finishTop(const void* source) {
-        copies_.erase(source);
+    void remember(const RefCounted* source, void* copy) {
+        if (!isUniquelyOwned(source)) copies_.emplace(source, copy);
+    }
+
+    void finishTop(const RefCounted* source) {
+        if (!isUniquelyOwned(source)) copies_.erase(source);
         frames_.pop_back();
     }
 
     std::vector<CopyFrame> frames_;
-    // Source storage -> its copy, for the containers on the current path.
+    // Source storage -> its copy, for the shared containers on the current path.
     std::unordered_map<const void*, void*> copies_;
 };
 
@@ -126,9 +131,12 @@ class DeepCopier {
 
 Value deepCopy(const Value& source) {
     if (!source.isContainer()) return source;
+    // A holder of our own, so that the outermost container counts the path
+    // to it even when `source` is one of its own elements.
+    Value root = source;
     Value copy;
     DeepCopier copier;
-    copier.begin(copy, source);
+    copier.begin(copy, root);
     copier.run();
     return copy;
 }

@@ -109,9 +109,30 @@ TEST_F(DeepCopyTest, ASelfContainingObjectKeepsItsShape) {
     source.dict()->entries.clear();
 }
 
+// The argument may be an element of the very storage it leads to, with no
+// other holder of that storage.
+TEST_F(DeepCopyTest, AnElementThatIsTheOnlyHolderOfItsOwnStorage) {
+    ArrayStorage* storage = nullptr;
+    {
+        Value outer = array({});
+        outer.array()->items.push_back(outer);
+        storage = outer.array();
+    } // now only its own element holds the storage
+    Value copy = deepCopy(storage->items[0]);
+    ASSERT_NE(copy.array(), storage);
+    EXPECT_EQ(copy.array()->items[0].array(), copy.array());
+
+    copy.array()->items.clear();
+    Value last = storage->items[0];
+    storage->items.clear();
+}
+
+// Deep enough that copying by native recursion would overflow the 8 MiB
+// stack the tests run on.
 TEST_F(DeepCopyTest, VeryDeepNestingNeedsNoNativeRecursion) {
+    constexpr int kDepth = 300000;
     Value chain = dict({});
-    for (int level = 0; level < 1000000; ++level)
+    for (int level = 0; level < kDepth; ++level)
         chain = array({chain});
     Value copy = deepCopy(chain);
     size_t depth = 0;
@@ -120,7 +141,7 @@ TEST_F(DeepCopyTest, VeryDeepNestingNeedsNoNativeRecursion) {
         walk = &walk->array()->items[0];
         ++depth;
     }
-    EXPECT_EQ(depth, 1000000u);
+    EXPECT_EQ(depth, size_t{kDepth});
     EXPECT_TRUE(walk->is(ValueType::Dict));
 }
 

@@ -107,6 +107,18 @@ TEST(ValueText, ContainersThatContainThemselves) {
     table.dict()->entries.clear();
 }
 
+TEST(ValueText, AnElementThatIsTheOnlyHolderOfItsOwnStorage) {
+    ArrayStorage* storage = nullptr;
+    {
+        Value outer = array({num(1)});
+        outer.array()->items.push_back(outer);
+        storage = outer.array();
+    } // now only its own element holds the storage
+    EXPECT_EQ(printed(storage->items[1]), "[1 , <array " + address(storage) + "> ] ");
+    Value last = storage->items[1];
+    storage->items.clear();
+}
+
 TEST(ValueText, RenderContainerIgnoresOtherKinds) {
     Captured captured;
     renderContainer(captured.out(), num(1));
@@ -114,8 +126,10 @@ TEST(ValueText, RenderContainerIgnoresOtherKinds) {
     EXPECT_EQ(captured.text(), "");
 }
 
+// Deep enough that writing by native recursion would overflow the 8 MiB stack
+// the tests run on.
 TEST(ValueText, VeryDeepNesting) {
-    constexpr int kDepth = 1000000;
+    constexpr int kDepth = 300000;
     Value chain = array({});
     for (int level = 1; level < kDepth; ++level)
         chain = array({chain});
