@@ -11,12 +11,17 @@ namespace vorn {
 namespace {
 
 constexpr bool isWordByte(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' ||
-           c == '$';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$';
 }
-constexpr bool isWordStart(char c) { return isWordByte(c) && !(c >= '0' && c <= '9'); }
-constexpr bool isDigit(char c) { return c >= '0' && c <= '9'; }
-constexpr bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+constexpr bool isWordStart(char c) {
+    return isWordByte(c) && !(c >= '0' && c <= '9');
+}
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Operator tables generated from the token list: every spelling of one or two
 // bytes that does not start with a letter is an operator or punctuation token.
@@ -34,8 +39,10 @@ struct OperatorTables {
         single.fill(TokenKind::End);
         auto add = [this](TokenKind kind, std::string_view spelling) {
             if (spelling.empty() || isWordByte(spelling[0])) return;
-            if (spelling.size() == 1) single[static_cast<unsigned char>(spelling[0])] = kind;
-            else if (spelling.size() == 2) pairs[pairCount++] = {spelling[0], spelling[1], kind};
+            if (spelling.size() == 1)
+                single[static_cast<unsigned char>(spelling[0])] = kind;
+            else if (spelling.size() == 2)
+                pairs[pairCount++] = {spelling[0], spelling[1], kind};
         };
 #define TOKEN(name, number, spelling) add(TokenKind::name, spelling);
 #include "lexer/TokenKind.def"
@@ -112,12 +119,14 @@ void Lexer::skipSpaceAndComments() {
         if (isSpace(current_)) {
             advance();
         } else if ((current_ == '/' && nextByte() == '/') || (current_ == '#' && nextByte() == '!')) {
-            while (current_ != '\0' && current_ != '\n') advance();
+            while (current_ != '\0' && current_ != '\n')
+                advance();
             advance();
         } else if (current_ == '/' && nextByte() == '*') {
             advance();
             advance();
-            while (current_ != '\0' && !(current_ == '*' && nextByte() == '/')) advance();
+            while (current_ != '\0' && !(current_ == '*' && nextByte() == '/'))
+                advance();
             advance();
             advance();
         } else {
@@ -140,7 +149,8 @@ Token Lexer::nextToken() {
 
 Token Lexer::readWord() {
     size_t start = position_;
-    while (isWordByte(current_)) advance();
+    while (isWordByte(current_))
+        advance();
     std::string_view word(source_.data() + start, position_ - start);
     const ReservedWord* reserved = findReservedWord(word);
     return makeToken(reserved ? reserved->kind : TokenKind::Identifier, std::string(word));
@@ -149,11 +159,13 @@ Token Lexer::readWord() {
 Token Lexer::readNumber() {
     size_t start = position_;
     TokenKind kind = TokenKind::IntLiteral;
-    while (isDigit(current_)) advance();
+    while (isDigit(current_))
+        advance();
     if (current_ == '.') {
         kind = TokenKind::FloatLiteral;
         advance();
-        while (isDigit(current_)) advance();
+        while (isDigit(current_))
+            advance();
     }
     return makeToken(kind, source_.substr(start, position_ - start));
 }
@@ -212,18 +224,21 @@ Token Lexer::peekWord() const {
         if (isSpace(c)) {
             ++at;
         } else if (c == '/' && byteAt(at + 1) == '/') {
-            while (byteAt(at) != '\0' && byteAt(at) != '\n') ++at;
+            while (byteAt(at) != '\0' && byteAt(at) != '\n')
+                ++at;
             if (byteAt(at) != '\0') ++at;
         } else if (c == '/' && byteAt(at + 1) == '*') {
             at += 2;
-            while (byteAt(at) != '\0' && !(byteAt(at) == '*' && byteAt(at + 1) == '/')) ++at;
+            while (byteAt(at) != '\0' && !(byteAt(at) == '*' && byteAt(at + 1) == '/'))
+                ++at;
             at = std::min(at + 2, source_.size());
         } else {
             break;
         }
     }
     size_t start = at;
-    while (isWordByte(byteAt(at))) ++at;
+    while (isWordByte(byteAt(at)))
+        ++at;
     std::string_view word = std::string_view(source_).substr(start, at - start);
     const ReservedWord* reserved = findReservedWord(word);
     return makeToken(reserved ? reserved->kind : TokenKind::Identifier, std::string(word));

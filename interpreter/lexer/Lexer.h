@@ -15,7 +15,7 @@
 namespace vorn {
 
 class Lexer {
-public:
+  public:
     Lexer(std::string source, FileName file);
     Lexer(std::string source, std::string fileName);
 
@@ -30,7 +30,7 @@ public:
 
     const FileName& file() const { return file_; }
 
-private:
+  private:
     void advance();
     char byteAt(size_t index) const { return index < source_.size() ? source_[index] : '\0'; }
     char nextByte() const { return byteAt(position_ + 1); }

@@ -5,7 +5,8 @@ namespace vorn {
 const char* tokenKindName(TokenKind kind) {
     switch (kind) {
 #define TOKEN(name, number, spelling)                                                                        \
-    case TokenKind::name: return #name;
+    case TokenKind::name:                                                                                    \
+        return #name;
 #include "lexer/TokenKind.def"
 #undef TOKEN
     }

@@ -80,7 +80,8 @@ void Parser::parseParameters(FunctionDefNode* definition) {
 void Parser::resolveGlobalNames(const NodeList& body) {
     std::vector<const GlobalDeclNode*> declarations;
     for (const SyntaxNode* statement : body)
-        if (statement->kind == NodeKind::GlobalDecl) declarations.push_back(static_cast<const GlobalDeclNode*>(statement));
+        if (statement->kind == NodeKind::GlobalDecl)
+            declarations.push_back(static_cast<const GlobalDeclNode*>(statement));
     auto findDeclaration = [&declarations](const std::string& text) -> const GlobalDeclNode* {
         for (const GlobalDeclNode* declaration : declarations)
             if (declaration->names.count(text)) return declaration;

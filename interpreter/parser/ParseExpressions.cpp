@@ -92,7 +92,8 @@ SyntaxNode* Parser::parseCompound() {
     advance();
     const Token& position = previous_; // the operator, until the next token is consumed
     auto* assign = makeAt<AssignNode>(NodeKind::Assign, TokenKind::Assign, "=", position);
-    auto* operation = makeAt<BinaryOpNode>(NodeKind::BinaryOp, compound->applied, compound->spelling, position);
+    auto* operation =
+        makeAt<BinaryOpNode>(NodeKind::BinaryOp, compound->applied, compound->spelling, position);
     assign->target = target;
     assign->value = operation;
     operation->left = target;
@@ -201,9 +202,7 @@ SyntaxNode* Parser::parseFactor() {
         return inner;
     }
     case TokenKind::BuiltinName: return parseBuiltinCall();
-    case TokenKind::Null:
-        advance();
-        return make<SyntaxNode>(NodeKind::NullLiteral, emptyToken());
+    case TokenKind::Null: advance(); return make<SyntaxNode>(NodeKind::NullLiteral, emptyToken());
     case TokenKind::True:
     case TokenKind::False: {
         auto* literal = make<BoolLiteralNode>(NodeKind::BoolLiteral, current_);

@@ -50,9 +50,12 @@ void Parser::parseTopLevelItems(NodeList& globalInits, FileRole role) {
         case TokenKind::Hash: itemParsed = parseTopLevelInclude(globalInits); break;
         case TokenKind::Static:
             advance();
-            if (at(TokenKind::Func)) parseFunctionDefinition("", true);
-            else if (at(TokenKind::Class)) parseClassDefinition(true);
-            else itemParsed = parseVariableInit(globalInits, role, true);
+            if (at(TokenKind::Func))
+                parseFunctionDefinition("", true);
+            else if (at(TokenKind::Class))
+                parseClassDefinition(true);
+            else
+                itemParsed = parseVariableInit(globalInits, role, true);
             break;
         default: return;
         }
@@ -151,7 +154,8 @@ void Parser::parseIncludedFile(std::string text, NodeList& globalInits, const st
     NestingGuard guard(*this);
     if (guard.tooDeep()) return;
     // On the heap: include chains should not cost much stack per level.
-    auto included = std::unique_ptr<Parser>(new Parser(Lexer(std::move(text), includePath), context_, nesting()));
+    auto included =
+        std::unique_ptr<Parser>(new Parser(Lexer(std::move(text), includePath), context_, nesting()));
     included->includeDirectory_ = directoryOf(includePath);
     included->parseTopLevelItems(globalInits, FileRole::Included);
     if (!included->lastSyntaxError_.empty()) lastSyntaxError_ = included->lastSyntaxError_;

@@ -36,12 +36,8 @@ SyntaxNode* Parser::parseStatement(const std::string& className) {
     case TokenKind::LParen:
     case TokenKind::BuiltinName: return parseExpression();
     case TokenKind::Global: return parseGlobalDeclaration();
-    case TokenKind::Break:
-        advance();
-        return make<SyntaxNode>(NodeKind::Break, current_);
-    case TokenKind::Continue:
-        advance();
-        return make<SyntaxNode>(NodeKind::Continue, current_);
+    case TokenKind::Break: advance(); return make<SyntaxNode>(NodeKind::Break, current_);
+    case TokenKind::Continue: advance(); return make<SyntaxNode>(NodeKind::Continue, current_);
     case TokenKind::Return: return parseReturn();
     case TokenKind::Func: return parseFunctionDefinition(className, false);
     case TokenKind::Hash: return parseIncludeStatement();
@@ -58,8 +54,10 @@ NodeList Parser::parseStatementList(const std::string& className) {
     SyntaxNode* statement = parseStatement(className);
     statements.push_back(statement);
     for (;;) {
-        if (at(TokenKind::Semicolon)) advance();
-        else if (!endsItself(statement)) break;
+        if (at(TokenKind::Semicolon))
+            advance();
+        else if (!endsItself(statement))
+            break;
         statement = parseStatement(className);
         if (statement->kind != NodeKind::Empty) statements.push_back(statement);
     }
@@ -126,7 +124,8 @@ SyntaxNode* Parser::parseFor() {
     expect(TokenKind::Semicolon);
     SyntaxNode* condition;
     if (at(TokenKind::Semicolon)) {
-        auto* always = makeAt<NumberLiteralNode>(NodeKind::NumberLiteral, TokenKind::IntLiteral, "1", current_);
+        auto* always =
+            makeAt<NumberLiteralNode>(NodeKind::NumberLiteral, TokenKind::IntLiteral, "1", current_);
         always->intValue = 1;
         condition = always;
     } else {

@@ -33,8 +33,10 @@ void Parser::expect(TokenKind kind) {
         advance();
         return;
     }
-    if (previous_.kind == TokenKind::BuiltinName) report(previous_.text + " is built-in name");
-    else report("Invalid syntax");
+    if (previous_.kind == TokenKind::BuiltinName)
+        report(previous_.text + " is built-in name");
+    else
+        report("Invalid syntax");
 }
 
 void Parser::report(std::string_view message, const Token& token) {
@@ -52,7 +54,9 @@ void Parser::abandonParsing() {
     current_ = Token{};
 }
 
-SyntaxNode* Parser::makeEmpty() { return make<SyntaxNode>(NodeKind::Empty, emptyToken()); }
+SyntaxNode* Parser::makeEmpty() {
+    return make<SyntaxNode>(NodeKind::Empty, emptyToken());
+}
 
 // The position of nodes that stand for no source token: empty text and file
 // name, line and column 0.

@@ -30,7 +30,7 @@ namespace vorn {
 class OutputStream;
 
 class Parser {
-public:
+  public:
     static constexpr int kMaxNesting = 2000;
 
     Parser(Lexer lexer, ProgramContext& context); // reads the first token
@@ -46,7 +46,7 @@ public:
     const std::string& includeDirectory() const { return includeDirectory_; }
     ProgramContext& context() { return context_; }
 
-private:
+  private:
     // One per function or class definition being parsed: the names that were
     // taken as globals, the parameters and the assigned names, which decide at
     // the end of the definition which of those names stay global.
@@ -75,8 +75,7 @@ private:
     void abandonParsing();
     // Out of line, so that the token copy lives in this frame and not in the
     // frames of the recursive grammar functions.
-    template <class T>
-    [[gnu::noinline]] T* make(NodeKind kind, const Token& token) {
+    template <class T> [[gnu::noinline]] T* make(NodeKind kind, const Token& token) {
         return context_.nodePool.make<T>(kind, token);
     }
     // A node on a token the grammar adds (the 1 of ++, the operator and = of
@@ -156,7 +155,7 @@ private:
 // Counts one level of nesting while it lives. Past the limit (or once parsing
 // has been abandoned) the caller must return at once without descending.
 class Parser::NestingGuard {
-public:
+  public:
     explicit NestingGuard(Parser& parser) : nesting_(parser.nesting()) {
         if (++nesting_.depth > kMaxNesting && !nesting_.abandoned) parser.abandonParsing();
         tooDeep_ = nesting_.abandoned;
@@ -166,7 +165,7 @@ public:
     NestingGuard& operator=(const NestingGuard&) = delete;
     bool tooDeep() const { return tooDeep_; }
 
-private:
+  private:
     NestingState& nesting_;
     bool tooDeep_ = false;
 };

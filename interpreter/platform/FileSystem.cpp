@@ -7,21 +7,24 @@
 
 namespace vorn {
 
+// Reads as many bytes as the file's size says, never more: a file that grows
+// while it is read, or a kernel file that reports size 0 and produces text
+// without end, cannot make the read run away.
 std::string readWholeFile(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {};
     std::string text;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-        // The size is a hint only: the file may change while it is read.
-        text.reserve(static_cast<size_t>(info.st_size));
-        char chunk[65536];
-        for (;;) {
-            ssize_t got = ::read(fd, chunk, sizeof chunk);
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+        text.resize(static_cast<size_t>(info.st_size));
+        size_t filled = 0;
+        while (filled < text.size()) {
+            ssize_t got = ::read(fd, text.data() + filled, text.size() - filled);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) break;
-            text.append(chunk, static_cast<size_t>(got));
+            filled += static_cast<size_t>(got);
         }
+        text.resize(filled);
     }
     ::close(fd);
     return text;

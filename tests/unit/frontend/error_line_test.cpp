@@ -22,7 +22,8 @@ Token tokenAt(std::string text, std::string file, int32_t line, int32_t column) 
 TEST(ErrorLine, Format) {
     EXPECT_EQ(formatErrorLine("Invalid syntax", tokenAt("x", "a.vn", 3, 7), 1024),
               "Invalid syntax: x (file: a.vn line: 3, column: 7)\r\n");
-    EXPECT_EQ(formatErrorLine("Invalid syntax", Token(), 1024), "Invalid syntax:  (file:  line: 0, column: 0)\r\n");
+    EXPECT_EQ(formatErrorLine("Invalid syntax", Token(), 1024),
+              "Invalid syntax:  (file:  line: 0, column: 0)\r\n");
     EXPECT_EQ(formatErrorLine(std::string_view("cut\0here", 8), tokenAt("x", "f", 1, 2), 1024),
               "cut: x (file: f line: 1, column: 2)\r\n");
 }
@@ -30,7 +31,8 @@ TEST(ErrorLine, Format) {
 TEST(ErrorLine, LongLinesAreShortenedAndKeepTheirLineEnd) {
     const size_t sizes[] = {1024, 512, 40, 3, 2, 1};
     for (size_t size : sizes) {
-        std::string line = formatErrorLine("m", tokenAt(std::string(5000, 'x'), std::string(3000, 'f'), 1, 1), size);
+        std::string line =
+            formatErrorLine("m", tokenAt(std::string(5000, 'x'), std::string(3000, 'f'), 1, 1), size);
         EXPECT_EQ(line.size(), size - 1) << size;
         if (size >= 3) {
             EXPECT_EQ(line.substr(line.size() - 2), "\r\n") << size;

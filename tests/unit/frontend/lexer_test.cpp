@@ -17,8 +17,8 @@ std::string describeTokens(const std::string& source) {
     for (int guard = 0; guard < 1000; ++guard) {
         Token token = lexer.nextToken();
         if (!result.empty()) result += ' ';
-        result += std::string(tokenKindName(token.kind)) + ":" + token.text + "@" + std::to_string(token.line) +
-                  ":" + std::to_string(token.column);
+        result += std::string(tokenKindName(token.kind)) + ":" + token.text + "@" +
+                  std::to_string(token.line) + ":" + std::to_string(token.column);
         if (token.kind == TokenKind::End) break;
     }
     return result;
@@ -31,8 +31,10 @@ struct LexerCase {
 };
 
 const LexerCase kLexerCases[] = {
-    {"assignment positions", "x=1;\n", "Identifier:x@1:2 Assign:=@1:3 IntLiteral:1@1:4 Semicolon:;@1:5 End:@2:0"},
-    {"last column is not advanced past the end", "x=1;", "Identifier:x@1:2 Assign:=@1:3 IntLiteral:1@1:4 Semicolon:;@1:4 End:@1:4"},
+    {"assignment positions", "x=1;\n",
+     "Identifier:x@1:2 Assign:=@1:3 IntLiteral:1@1:4 Semicolon:;@1:5 End:@2:0"},
+    {"last column is not advanced past the end", "x=1;",
+     "Identifier:x@1:2 Assign:=@1:3 IntLiteral:1@1:4 Semicolon:;@1:4 End:@1:4"},
     {"empty text", "", "End:@1:1"},
     {"words", "a$b_1 $ main print __G__ _fun Main",
      "Identifier:a$b_1@1:6 Identifier:$@1:8 Main:main@1:13 BuiltinName:print@1:19 BuiltinName:__G__@1:25 "
@@ -53,12 +55,15 @@ const LexerCase kLexerCases[] = {
      "Dot:.@1:9 Colon::@1:10 Semicolon:;@1:11 Hash:#@1:12 Assign:=@1:13 Less:<@1:14 Greater:>@1:15 "
      "Plus:+@1:16 Minus:-@1:17 Star:*@1:18 Slash:/@1:19 Percent:%@1:20 Not:!@1:20 End:@1:20"},
     {"++ before +=", "i++=", "Identifier:i@1:2 PlusPlus:++@1:4 Assign:=@1:4 End:@1:4"},
-    {"lines and carriage returns", "a\r\n\tb\n\nc", "Identifier:a@1:2 Identifier:b@2:3 Identifier:c@4:1 End:@4:1"},
-    {"line comments", "a // x\nb #! y\nc // last", "Identifier:a@1:2 Identifier:b@2:2 Identifier:c@3:2 End:@3:9"},
+    {"lines and carriage returns", "a\r\n\tb\n\nc",
+     "Identifier:a@1:2 Identifier:b@2:3 Identifier:c@4:1 End:@4:1"},
+    {"line comments", "a // x\nb #! y\nc // last",
+     "Identifier:a@1:2 Identifier:b@2:2 Identifier:c@3:2 End:@3:9"},
     {"block comments do not nest", "a /* x /* y */ b */ c",
      "Identifier:a@1:2 Identifier:b@1:17 Star:*@1:19 Slash:/@1:20 Identifier:c@1:21 End:@1:21"},
     {"unterminated block comment", "a /* x", "Identifier:a@1:2 End:@1:6"},
-    {"include is a hash and a word", "#include \"f\"", "Hash:#@1:2 Identifier:include@1:9 StringLiteral:f@1:12 End:@1:12"},
+    {"include is a hash and a word", "#include \"f\"",
+     "Hash:#@1:2 Identifier:include@1:9 StringLiteral:f@1:12 End:@1:12"},
     {"zero byte ends the text", std::string("a b\0c d", 7), "Identifier:a@1:2 Identifier:b@1:3 End:@1:3"},
     {"string with a line feed", "\"a\nb\" c", "StringLiteral:a\nb@2:3 Identifier:c@2:4 End:@2:4"},
     {"unterminated string", "\"abc", "StringLiteral:abc@1:4 End:@1:4"},
@@ -66,12 +71,15 @@ const LexerCase kLexerCases[] = {
 
 class LexerTokens : public testing::TestWithParam<LexerCase> {};
 
-TEST_P(LexerTokens, KindsTextsAndPositions) { EXPECT_EQ(describeTokens(GetParam().source), GetParam().tokens); }
+TEST_P(LexerTokens, KindsTextsAndPositions) {
+    EXPECT_EQ(describeTokens(GetParam().source), GetParam().tokens);
+}
 
 INSTANTIATE_TEST_SUITE_P(Table, LexerTokens, testing::ValuesIn(kLexerCases),
                          [](const testing::TestParamInfo<LexerCase>& param) {
                              std::string name;
-                             for (char c : std::string(param.param.name)) name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             for (char c : std::string(param.param.name))
+                                 name += isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });
 
@@ -82,15 +90,10 @@ struct StringCase {
 
 TEST(LexerStrings, BackslashQuoteRuleAndEscapes) {
     const StringCase cases[] = {
-        {R"("a\"b")", "a\"b"},
-        {R"("a\\")", "a\\"},
-        {R"("\\\\")", "\\\\"},
-        {R"("a\q")", "a\\q"},
-        {R"("\x41")", "\\x41"},
-        {R"("\r\n\t\a\b\v")", "\r\n\t\a\b\v"},
+        {R"("a\"b")", "a\"b"},  {R"("a\\")", "a\\"},     {R"("\\\\")", "\\\\"},
+        {R"("a\q")", "a\\q"},   {R"("\x41")", "\\x41"},  {R"("\r\n\t\a\b\v")", "\r\n\t\a\b\v"},
         {R"("end\")", "end\""}, // the quote is protected, so the literal runs on to the end
-        {R"("\")", "\""},
-        {R"("tail\)", "tail\\"},
+        {R"("\")", "\""},       {R"("tail\)", "tail\\"},
     };
     for (const StringCase& c : cases) {
         Lexer lexer(c.source, "t.vn");
@@ -103,7 +106,8 @@ TEST(LexerStrings, BackslashQuoteRuleAndEscapes) {
 TEST(LexerStrings, ThreeBackslashesDoNotProtectTheQuote) {
     // "a\\\"b" ends at the first quote after the backslashes: a and two
     // backslashes, then b, then the start of a new literal.
-    EXPECT_EQ(describeTokens(R"("a\\\"b")"), "StringLiteral:a\\\\@1:7 Identifier:b@1:8 StringLiteral:@1:8 End:@1:8");
+    EXPECT_EQ(describeTokens(R"("a\\\"b")"),
+              "StringLiteral:a\\\\@1:7 Identifier:b@1:8 StringLiteral:@1:8 End:@1:8");
 }
 
 TEST(LexerInvalidCharacter, PrintsTheMessageAndEnds) {
@@ -112,7 +116,8 @@ TEST(LexerInvalidCharacter, PrintsTheMessageAndEnds) {
         testing::internal::CaptureStdout();
         Lexer lexer(source, "t.vn");
         Token token;
-        do token = lexer.nextToken();
+        do
+            token = lexer.nextToken();
         while (token.kind != TokenKind::End);
         standardOutput().flush();
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "Invalid character\r\n") << source;

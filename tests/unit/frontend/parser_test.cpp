@@ -16,7 +16,8 @@ std::string describe(const SyntaxNode* node);
 
 std::string describeList(const NodeList& nodes) {
     std::string text;
-    for (const SyntaxNode* node : nodes) text += (text.empty() ? "" : " ") + describe(node);
+    for (const SyntaxNode* node : nodes)
+        text += (text.empty() ? "" : " ") + describe(node);
     return text;
 }
 
@@ -33,11 +34,13 @@ std::string describe(const SyntaxNode* node) {
     }
     case NodeKind::NumberLiteral: {
         auto* number = static_cast<const NumberLiteralNode*>(node);
-        return number->numberKind == 0 ? std::to_string(number->intValue) : "f" + std::to_string(number->floatValue);
+        return number->numberKind == 0 ? std::to_string(number->intValue)
+                                       : "f" + std::to_string(number->floatValue);
     }
     case NodeKind::BoolLiteral: return static_cast<const BoolLiteralNode*>(node)->value ? "true" : "false";
     case NodeKind::StringLiteral: return "\"" + static_cast<const StringLiteralNode*>(node)->text + "\"";
-    case NodeKind::ArrayLiteral: return "[" + describeList(static_cast<const ArrayLiteralNode*>(node)->elements) + "]";
+    case NodeKind::ArrayLiteral:
+        return "[" + describeList(static_cast<const ArrayLiteralNode*>(node)->elements) + "]";
     case NodeKind::DictLiteral: {
         auto* dict = static_cast<const DictLiteralNode*>(node);
         std::string text;
@@ -58,11 +61,12 @@ std::string describe(const SyntaxNode* node) {
         return "(include " + describeList(static_cast<const IncludedInitsNode*>(node)->statements) + ")";
     case NodeKind::MainDef: return "(main " + describe(static_cast<const MainDefNode*>(node)->body) + ")";
     case NodeKind::FunctionBody: return describe(static_cast<const FunctionBodyNode*>(node)->child);
-    case NodeKind::Block: return "(block " + describeList(static_cast<const BlockNode*>(node)->statements) + ")";
+    case NodeKind::Block:
+        return "(block " + describeList(static_cast<const BlockNode*>(node)->statements) + ")";
     case NodeKind::IfStmt: {
         auto* statement = static_cast<const IfStmtNode*>(node);
-        return "(if " + describe(statement->condition) + " (" + describeList(statement->thenStatements) + ") (" +
-               describeList(statement->elseStatements) + "))";
+        return "(if " + describe(statement->condition) + " (" + describeList(statement->thenStatements) +
+               ") (" + describeList(statement->elseStatements) + "))";
     }
     case NodeKind::WhileStmt: {
         auto* statement = static_cast<const WhileStmtNode*>(node);
@@ -82,9 +86,10 @@ std::string describe(const SyntaxNode* node) {
     case NodeKind::ClassDef: {
         auto* definition = static_cast<const FunctionDefNode*>(node);
         std::string params;
-        for (size_t i = 0; i < definition->params.size(); ++i) params += (i ? " " : "") + definition->params[i];
-        return std::string(node->kind == NodeKind::ClassDef ? "(class " : "(func ") + definition->name + " (" +
-               params + ") " + describeList(definition->body) + ")";
+        for (size_t i = 0; i < definition->params.size(); ++i)
+            params += (i ? " " : "") + definition->params[i];
+        return std::string(node->kind == NodeKind::ClassDef ? "(class " : "(func ") + definition->name +
+               " (" + params + ") " + describeList(definition->body) + ")";
     }
     case NodeKind::Call: {
         auto* call = static_cast<const CallNode*>(node);
@@ -97,7 +102,8 @@ std::string describe(const SyntaxNode* node) {
     }
     case NodeKind::GlobalDecl: {
         std::string text = "(global";
-        for (const std::string& name : static_cast<const GlobalDeclNode*>(node)->names) text += " " + name;
+        for (const std::string& name : static_cast<const GlobalDeclNode*>(node)->names)
+            text += " " + name;
         return text + ")";
     }
     }
@@ -127,10 +133,14 @@ struct TreeCase {
 
 TEST(ParserTrees, ExpressionsAndStatements) {
     const TreeCase cases[] = {
-        {"main() { x = 1 + 2 * 3 == 7 && !x || y; }", "(main (block (= x (|| (&& (== (+ 1 (* 2 3)) 7) (! _ x)) y))))"},
-        {"main() { x = a < b == c < d; y = a - b - c; }", "(main (block (= x (== (< a b) (< c d))) (= y (- (- a b) c))))"},
-        {"main() { x = -5; y = 3 - -5; z = -2.5; }", "(main (block (= x -5) (= y (- 3 -5)) (= z f-2.500000)))"},
-        {"main() { x = 99999999999; y = -99999999999; }", "(main (block (= x 2147483647) (= y -2147483647)))"},
+        {"main() { x = 1 + 2 * 3 == 7 && !x || y; }",
+         "(main (block (= x (|| (&& (== (+ 1 (* 2 3)) 7) (! _ x)) y))))"},
+        {"main() { x = a < b == c < d; y = a - b - c; }",
+         "(main (block (= x (== (< a b) (< c d))) (= y (- (- a b) c))))"},
+        {"main() { x = -5; y = 3 - -5; z = -2.5; }",
+         "(main (block (= x -5) (= y (- 3 -5)) (= z f-2.500000)))"},
+        {"main() { x = 99999999999; y = -99999999999; }",
+         "(main (block (= x 2147483647) (= y -2147483647)))"},
         {"main() { i++; j--; k += 2; m %= n; }",
          "(main (block (= i (+ i 1)) (= j (- j 1)) (= k (+ k 2)) (= m (% m n))))"},
         {"main() { s = t + b[1].name(2)[0]; }", "(main (block (= s (+ t ([ (. ([ b 1) .name(2)) 0)))))"},
@@ -162,8 +172,9 @@ TEST(ParserTrees, ExpressionsAndStatements) {
 
 TEST(ParserTrees, DefinitionsAndTheirNames) {
     ProgramContext context;
-    Parser parser(Lexer("class P(x, y = 2) { func len(a) { return a; } } static func s() {} main() {}", "d/t.vn"),
-                  context);
+    Parser parser(
+        Lexer("class P(x, y = 2) { func len(a) { return a; } } static func s() {} main() {}", "d/t.vn"),
+        context);
     parser.parseProgram();
     ASSERT_EQ(parser.lastSyntaxError(), "");
     ASSERT_EQ(context.functionTable.count("P"), 1u);
@@ -185,10 +196,12 @@ TEST(ParserTrees, GlobalAndLocalNames) {
     const TreeCase cases[] = {
         {"count = 0; func inc() { count = count + 1; } main() { inc(); }",
          "(= count@g 0) (main (block call:inc()))"},
-        {"count = 0; func inc() { global count; count = count + 1; x = count; } main() {}", "(= count@g 0) (main (block _))"},
+        {"count = 0; func inc() { global count; count = count + 1; x = count; } main() {}",
+         "(= count@g 0) (main (block _))"},
         {"func f() { print(count); } count = 5; func g() { print(count); } main() { print(count); }",
          "(= count@g 5) (main (block print(count@g)))"},
-        {"static n = 1; func f() { return n; } main() { n = 2; }", "(= t.vn|n@g 1) (main (block (= t.vn|n@g 2)))"},
+        {"static n = 1; func f() { return n; } main() { n = 2; }",
+         "(= t.vn|n@g 1) (main (block (= t.vn|n@g 2)))"},
     };
     for (const TreeCase& c : cases) {
         Parsed parsed = parse(c.source);
@@ -197,10 +210,11 @@ TEST(ParserTrees, GlobalAndLocalNames) {
     }
 
     ProgramContext context;
-    Parser parser(Lexer("count = 0; func a() { count = count + 1; } func b() { global count; count = count + 1; }"
-                        " func c() { print(count); } static s = 1; func d(s) { return s; } main() {}",
-                        "t.vn"),
-                  context);
+    Parser parser(
+        Lexer("count = 0; func a() { count = count + 1; } func b() { global count; count = count + 1; }"
+              " func c() { print(count); } static s = 1; func d(s) { return s; } main() {}",
+              "t.vn"),
+        context);
     parser.parseProgram();
     ASSERT_EQ(parser.lastSyntaxError(), "");
     EXPECT_EQ(describe(context.functionTable["a"]), "(func a () (= count (+ count 1)))");
@@ -225,7 +239,7 @@ TEST(ParserPositions, TokensOfStatementsAndMadeUpNodes) {
     auto* sum = static_cast<const BinaryOpNode*>(increment->value);
     EXPECT_EQ(sum->op(), TokenKind::Plus);
     EXPECT_EQ(sum->right->token.text, "1");
-    EXPECT_EQ(sum->left, increment->target); // one node, referenced twice
+    EXPECT_EQ(sum->left, increment->target);   // one node, referenced twice
     EXPECT_EQ(statements[2]->token.text, ";"); // the token after the value
     EXPECT_EQ(statements[2]->token.line, 5);
 }
@@ -254,7 +268,8 @@ TEST(ParserNesting, DeepNestingEndsWithOneErrorLine) {
         EXPECT_EQ(parsed.output.find("\r\n"), parsed.output.size() - 2) << "exactly one line";
     }
     std::string ifs;
-    for (int i = 0; i < Parser::kMaxNesting - 10; ++i) ifs += "if (a) ";
+    for (int i = 0; i < Parser::kMaxNesting - 10; ++i)
+        ifs += "if (a) ";
     EXPECT_EQ(parse("main() { " + ifs + "x = 1; }").output, "") << "deep but within the limit";
 }
 
