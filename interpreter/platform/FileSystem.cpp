@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +16,9 @@ std::string readWholeFile(const std::string& path) {
     if (fd < 0) return {};
     std::string text;
     struct stat info {};
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    bool readable = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+                    static_cast<uint64_t>(info.st_size) <= text.max_size();
+    if (readable) {
         text.resize(static_cast<size_t>(info.st_size));
         size_t filled = 0;
         while (filled < text.size()) {

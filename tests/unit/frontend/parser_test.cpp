@@ -115,13 +115,20 @@ struct Parsed {
     std::string tree;   // the global initialisations, then main
 };
 
-Parsed parse(const std::string& source) {
-    ProgramContext context;
+// The error lines printed while parsing `source`; `program` receives main.
+std::string parseOutput(const std::string& source, ProgramContext& context, MainDefNode** program = nullptr) {
     Parser parser(Lexer(source, "t.vn"), context);
     testing::internal::CaptureStdout();
-    MainDefNode* program = parser.parseProgram();
+    MainDefNode* main = parser.parseProgram();
     standardOutput().flush();
-    Parsed parsed{testing::internal::GetCapturedStdout(), describeList(program->globalInits)};
+    if (program) *program = main;
+    return testing::internal::GetCapturedStdout();
+}
+
+Parsed parse(const std::string& source) {
+    ProgramContext context;
+    MainDefNode* program = nullptr;
+    Parsed parsed{parseOutput(source, context, &program), describeList(program->globalInits)};
     parsed.tree += (parsed.tree.empty() ? "" : " ") + describe(program);
     return parsed;
 }
@@ -263,14 +270,16 @@ TEST(ParserNesting, DeepNestingEndsWithOneErrorLine) {
         "main() { x = " + std::string(100000, '[') + std::string(100000, ']') + "; }",
     };
     for (const std::string& source : sources) {
-        Parsed parsed = parse(source);
-        EXPECT_EQ(parsed.output.find("nesting too deep: "), 0u);
-        EXPECT_EQ(parsed.output.find("\r\n"), parsed.output.size() - 2) << "exactly one line";
+        ProgramContext context;
+        std::string output = parseOutput(source, context);
+        EXPECT_EQ(output.find("nesting too deep: "), 0u);
+        EXPECT_EQ(output.find("\r\n"), output.size() - 2) << "exactly one line";
     }
     std::string ifs;
     for (int i = 0; i < Parser::kMaxNesting - 10; ++i)
         ifs += "if (a) ";
-    EXPECT_EQ(parse("main() { " + ifs + "x = 1; }").output, "") << "deep but within the limit";
+    ProgramContext context;
+    EXPECT_EQ(parseOutput("main() { " + ifs + "x = 1; }", context), "") << "deep but within the limit";
 }
 
 } // namespace
