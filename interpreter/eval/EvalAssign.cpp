@@ -65,8 +65,13 @@ void Interpreter::evaluateAssign(const AssignNode* node, Value& result) {
         runtimeError("function " + target->name + " cannot be assigned\r\n", node->token);
         return;
     }
-    if (appendInPlace(node, target)) return;
-    evaluateOperand(node->value, result);
+    Number number;
+    if (node->value->kind == NodeKind::BinaryOp && tryNumeric(node->value, number))
+        number.store(result);
+    else if (appendInPlace(node, target))
+        return;
+    else
+        evaluateOperand(node->value, result);
     result.clearPath();
     if (target->isGlobal) {
         writeGlobal(target->name, result);
@@ -82,13 +87,23 @@ void Interpreter::evaluateAssign(const AssignNode* node, Value& result) {
 // append to the buffer in place instead of building a new string, so that a
 // loop building a string is linear. Taken only when evaluating `x` cannot
 // change `s`; any other case goes the ordinary way.
-bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) {
+static bool isAppendForm(const AssignNode* node, const NameNode* target) {
     if (node->value->kind != NodeKind::BinaryOp) return false;
     auto* sum = static_cast<const BinaryOpNode*>(node->value);
     if (sum->op() != TokenKind::Plus || sum->left->kind != NodeKind::Name) return false;
     auto* left = static_cast<const NameNode*>(sum->left);
     if (left->nameId != target->nameId || left->isGlobal != target->isGlobal || left->isCall) return false;
-    if (!changesNothing(sum->right)) return false;
+    return changesNothing(sum->right);
+}
+
+bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) {
+    int8_t form = node->appendForm.load(std::memory_order_relaxed);
+    if (form < 0) {
+        form = isAppendForm(node, target) ? 1 : 0;
+        node->appendForm.store(form, std::memory_order_relaxed);
+    }
+    if (!form) return false;
+    auto* sum = static_cast<const BinaryOpNode*>(node->value);
 
     auto variable = [&]() -> Value* {
         if (target->isGlobal) {
@@ -136,7 +151,7 @@ void Interpreter::assignElement(const AssignNode* node, Value& result) {
         runtimeError("error assign \r\n", node->token);
         return;
     }
-    std::vector<const Value*> keys(element.path()->length);
+    PathKeys keys(element.path()->length);
     size_t index = keys.size();
     for (const PathNode* step = element.path(); step && index > 0; step = step->parent) keys[--index] = &step->key;
     if (global)
@@ -145,7 +160,7 @@ void Interpreter::assignElement(const AssignNode* node, Value& result) {
         assignLocalRoot(root, keys, result, node->token);
 }
 
-void Interpreter::assignGlobalRoot(NameId root, const std::vector<const Value*>& keys, const Value& value,
+void Interpreter::assignGlobalRoot(NameId root, const PathKeys& keys, const Value& value,
                                    const Token& token) {
     const Value* found = readGlobal(nameText(root));
     Value holder = found ? *found : Value(); // shares the root's storage
@@ -182,7 +197,7 @@ void Interpreter::assignGlobalRoot(NameId root, const std::vector<const Value*>&
         assignPath(root, keys, &storage->items[static_cast<size_t>(index)], value, token);
 }
 
-void Interpreter::assignLocalRoot(NameId root, const std::vector<const Value*>& keys, const Value& value,
+void Interpreter::assignLocalRoot(NameId root, const PathKeys& keys, const Value& value,
                                   const Token& token) {
     Value* variable = topFrame().find(root);
     Value missing;
@@ -232,7 +247,7 @@ void Interpreter::assignLocalRoot(NameId root, const std::vector<const Value*>& 
     assignPath(root, keys, &stand, value, token);
 }
 
-void Interpreter::assignPath(NameId root, const std::vector<const Value*>& keys, Value* element,
+void Interpreter::assignPath(NameId root, const PathKeys& keys, Value* element,
                              const Value& value, const Token& token) {
     Value* current = element;
     for (size_t i = 1; i + 1 < keys.size(); ++i) {

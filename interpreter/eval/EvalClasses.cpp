@@ -2,6 +2,7 @@
 // dot, which reads members, calls methods with the object as self, and hands
 // strings, arrays and dictionaries to their method tables.
 #include "eval/Interpreter.h"
+#include "values/InternedStrings.h"
 #include "values/Storage.h"
 
 #include <cstdio>
@@ -14,6 +15,15 @@ bool isPrivateName(std::string_view name) { return name.size() >= 3 && name[0] =
 bool isFunctionValue(const Value& value) {
     return value.is(ValueType::Handle) && value.handleKind() == HandleKind::Function && value.handle() &&
            value.funcType() != FuncType::Absent;
+}
+
+NameId resolveNameId(std::atomic<uint32_t>& cache, std::string_view text) {
+    NameId id = cache.load(std::memory_order_relaxed);
+    if (id == 0) {
+        id = internName(text);
+        cache.store(id, std::memory_order_relaxed);
+    }
+    return id;
 }
 
 MethodCode resolveMethodCode(const MemberNode* member) {
@@ -34,7 +44,8 @@ void Interpreter::bindMethod(const FunctionDefNode* node, Value& result) {
     if (!self || !self->is(ValueType::Class) || !self->dict()) return;
     Value method = Value::handle(const_cast<FunctionDefNode*>(node), HandleKind::Function);
     method.setFuncType(FuncType::Member);
-    self->dict()->entries[Value(std::string_view(node->name).substr(dot + 1))] = std::move(method);
+    NameId key = resolveNameId(node->memberNameId, std::string_view(node->name).substr(dot + 1));
+    self->dict()->entries[internedString(key)] = std::move(method);
     result.reset();
 }
 
@@ -47,7 +58,7 @@ Lib* Interpreter::methodTableFor(ValueType type) {
     }
 }
 
-void Interpreter::memberAccess(const BinaryOpNode* node, Value& result) {
+void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wantPath) {
     result.setNull();
     Value object;
     evaluate(node->left, object);
@@ -63,6 +74,7 @@ void Interpreter::memberAccess(const BinaryOpNode* node, Value& result) {
     size_t argCount = argStack_.size() - argBase;
     MethodArgs args(argStack_.data() + argBase, argCount);
     MethodCode code = resolveMethodCode(member);
+    const Value& key = internedString(resolveNameId(member->nameId, name));
 
     if (Lib* table = methodTableFor(object.type())) {
         if (!table->invoke(name, code, object, args, result)) runtimeError(table->message(), member->token);
@@ -74,10 +86,13 @@ void Interpreter::memberAccess(const BinaryOpNode* node, Value& result) {
         } else {
             bool throughSelf = object.nameAttr() == selfNameId() && !object.hasPath();
             if (!member->args.empty()) {
-                callMethod(object, name, throughSelf, member, argBase, argCount, result);
+                callMethod(object, key, throughSelf, member, argBase, argCount, result);
             } else {
                 Value field;
-                indexValue(object, Value(std::string_view(name)), field);
+                if (wantPath)
+                    indexValue(object, key, field);
+                else
+                    readElement(object, key, field);
                 if (!throughSelf && isPrivateName(name))
                     runtimeError("cannot access private member [" + name + "]\r\n", member->token);
                 else if (!field.isUndefined() || throughSelf)
@@ -95,11 +110,12 @@ void Interpreter::memberAccess(const BinaryOpNode* node, Value& result) {
     argStack_.resize(argBase);
 }
 
-void Interpreter::callMethod(const Value& object, const std::string& name, bool throughSelf,
-                             const MemberNode* member, size_t argBase, size_t argCount, Value& result) {
+void Interpreter::callMethod(const Value& object, const Value& key, bool throughSelf, const MemberNode* member,
+                             size_t argBase, size_t argCount, Value& result) {
+    const std::string& name = member->token.text;
     const Value* found = nullptr;
     if (DictStorage* members = object.dict()) {
-        auto entry = members->entries.find(std::string_view(name));
+        auto entry = members->entries.find(key);
         if (entry != members->entries.end()) found = &entry->second;
     }
     if (!found || !isFunctionValue(*found)) {

@@ -28,7 +28,23 @@ void Interpreter::evaluate(const SyntaxNode* node, Value& result) {
     case NodeKind::StringLiteral: result.setString(static_cast<const StringLiteralNode*>(node)->text); return;
     case NodeKind::ArrayLiteral: evaluateArrayLiteral(static_cast<const ArrayLiteralNode*>(node), result); return;
     case NodeKind::DictLiteral: evaluateDictLiteral(static_cast<const DictLiteralNode*>(node), result); return;
-    case NodeKind::Name: evaluateName(static_cast<const NameNode*>(node), result); return;
+    case NodeKind::Name: {
+        // The common case inline: a local variable that is there, not called.
+        auto* name = static_cast<const NameNode*>(node);
+        if (!name->isGlobal && !name->isCall && top_) {
+            uint32_t hint = name->slotHint.load(std::memory_order_relaxed);
+            std::vector<Variable>& variables = top_->variables;
+            if (hint < variables.size() && variables[hint].name == name->nameId &&
+                !variables[hint].value.isUndefined()) {
+                result = variables[hint].value;
+                result.setNameAttr(name->nameId);
+                result.setGlobalAttr(GlobalAttr::No);
+                return;
+            }
+        }
+        evaluateName(name, result);
+        return;
+    }
     case NodeKind::Assign: evaluateAssign(static_cast<const AssignNode*>(node), result); return;
     case NodeKind::IncludedInits:
         evaluateIncludedInits(static_cast<const IncludedInitsNode*>(node), result);
@@ -69,14 +85,29 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
     case TokenKind::LessEqual:
     case TokenKind::AndAnd:
     case TokenKind::OrOr: {
+        Number number;
+        if (tryNumeric(node, number)) {
+            number.store(result);
+            return;
+        }
         Value left;
         evaluateOperand(node->left, left);
         Value right;
         evaluateOperand(node->right, right);
+        if (left.is(ValueType::Int) && right.is(ValueType::Int)) {
+            if (applyIntOperator(node->op(), left.intValue(), right.intValue(), result)) return;
+        } else if (left.is(ValueType::Float) && right.is(ValueType::Float)) {
+            if (applyFloatOperator(node->op(), left.floatValue(), right.floatValue(), result)) return;
+        }
         applyBinary(node->op(), left, right, result);
         break;
     }
     case TokenKind::Not: {
+        Number number;
+        if (tryNumeric(node, number)) {
+            number.store(result);
+            return;
+        }
         Value operand;
         evaluateOperand(node->right, operand);
         result.setInt(isTrue(operand) ? 0 : 1);
@@ -90,7 +121,7 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
         indexValue(container, key, result);
         break;
     }
-    case TokenKind::Dot: memberAccess(node, result); break;
+    case TokenKind::Dot: memberAccess(node, result, true); break;
     default: return;
     }
     if (result.signal() == ControlSignal::OperandError) runtimeError("unsupported operand type", node->token);
@@ -104,11 +135,23 @@ void Interpreter::evaluateOperand(const SyntaxNode* node, Value& result) {
         auto* index = static_cast<const BinaryOpNode*>(node);
         if (index->op() == TokenKind::LBracket) {
             result.reset();
+            Number number;
+            if (tryNumeric(index, number)) {
+                number.store(result);
+                return;
+            }
             Value container;
             evaluateOperand(index->left, container);
             Value key;
             evaluateOperand(index->right, key);
             readElement(container, key, result);
+            return;
+        }
+        if (index->op() == TokenKind::Dot) {
+            result.reset();
+            memberAccess(index, result, false);
+            if (result.signal() == ControlSignal::OperandError)
+                runtimeError("unsupported operand type", index->token);
             return;
         }
     }

@@ -23,9 +23,8 @@ NameId globalsNameId() {
 // ---------------------------------------------------------------------------
 // Frames
 
-Value* ScopeFrame::find(NameId id, uint32_t& hint) {
+Value* ScopeFrame::findSlow(NameId id, uint32_t& hint) {
     size_t count = variables.size();
-    if (hint < count && variables[hint].name == id) return &variables[hint].value;
     for (size_t i = 0; i < count; ++i) {
         if (variables[i].name == id) {
             hint = static_cast<uint32_t>(i);
@@ -56,27 +55,19 @@ Interpreter::~Interpreter() {
 
 Interpreter* Interpreter::firstInterpreter() { return gFirstInterpreter.load(); }
 
-ScopeFrame& Interpreter::topFrame() {
-    static thread_local ScopeFrame emptyFrame;
-    if (depth_ == 0) {
-        emptyFrame.variables.clear();
-        return emptyFrame;
-    }
-    return frames_[depth_ - 1];
+// The frame that topFrame and globalFrame give while no frame exists.
+ScopeFrame& Interpreter::emptyFrame() {
+    static thread_local ScopeFrame empty;
+    empty.variables.clear();
+    return empty;
 }
 
-ScopeFrame& Interpreter::globalFrame() {
-    static thread_local ScopeFrame emptyGlobalFrame;
-    if (depth_ == 0) {
-        emptyGlobalFrame.variables.clear();
-        return emptyGlobalFrame;
-    }
-    return frames_[0];
-}
+ScopeFrame& Interpreter::globalFrame() { return depth_ == 0 ? emptyFrame() : frames_[0]; }
 
 ScopeFrame& Interpreter::pushFrame(std::string_view name, const char* label, int32_t level) {
     if (depth_ == frames_.size()) frames_.emplace_back();
     ScopeFrame& frame = frames_[depth_++];
+    top_ = &frame;
     frame.name = name;
     frame.label = label;
     frame.level = level;
@@ -87,6 +78,7 @@ void Interpreter::popFrame() {
     if (depth_ == 0) return;
     // Keeps the vector's capacity for the next call at this depth.
     frames_[--depth_].variables.clear();
+    top_ = depth_ == 0 ? nullptr : &frames_[depth_ - 1];
 }
 
 DictStorage* Interpreter::globalsDict() {

@@ -27,6 +27,41 @@
 
 namespace vorn {
 
+// The keys of an index path, outermost first; short paths need no heap.
+class PathKeys {
+public:
+    explicit PathKeys(size_t count) : count_(count) {
+        if (count > kInline) heap_.resize(count);
+    }
+    size_t size() const { return count_; }
+    const Value*& operator[](size_t i) { return count_ > kInline ? heap_[i] : inline_[i]; }
+    const Value* operator[](size_t i) const { return count_ > kInline ? heap_[i] : inline_[i]; }
+    const Value* back() const { return (*this)[count_ - 1]; }
+
+private:
+    static constexpr size_t kInline = 8;
+    size_t count_;
+    const Value* inline_[kInline] = {};
+    std::vector<const Value*> heap_;
+};
+
+// A number computed by the numeric fast path (EvalNumeric.cpp).
+struct Number {
+    bool isFloat = false;
+    int32_t i = 0;
+    double f = 0.0;
+
+    static Number integer(int32_t value) { return {false, value, 0.0}; }
+    static Number floating(double value) { return {true, 0, value}; }
+    double asDouble() const { return isFloat ? f : static_cast<double>(i); }
+    void store(Value& result) const {
+        if (isFloat)
+            result.setFloat(f);
+        else
+            result.setInt(i);
+    }
+};
+
 struct Variable {
     NameId name;
     Value value;
@@ -38,7 +73,13 @@ struct ScopeFrame {
     const char* label = "program"; // "program", "function" or "class"
     int32_t level = 1;
 
-    Value* find(NameId id, uint32_t& hint);
+    // The variable `id`, or null; `hint` is where to look first and is set to
+    // where it was found.
+    Value* find(NameId id, uint32_t& hint) {
+        if (hint < variables.size() && variables[hint].name == id) return &variables[hint].value;
+        return findSlow(id, hint);
+    }
+    Value* findSlow(NameId id, uint32_t& hint);
     Value* find(NameId id) {
         uint32_t hint = 0;
         return find(id, hint);
@@ -76,7 +117,7 @@ public:
     // Formats one piece of output (cut to 1023 bytes) and writes it.
     void emit(std::string_view text);
 
-    ScopeFrame& topFrame();
+    ScopeFrame& topFrame() { return top_ ? *top_ : emptyFrame(); }
     ScopeFrame& globalFrame();
     ScopeFrame& pushFrame(std::string_view name, const char* label, int32_t level);
     void popFrame();
@@ -104,6 +145,9 @@ private:
     void evaluateMainDef(const MainDefNode* node, Value& result);
     void evaluateBinary(const BinaryOpNode* node, Value& result);
     void readElement(const Value& container, const Value& key, Value& result);
+    // Numeric fast path: true when `node` computed a plain number.
+    bool tryNumeric(const SyntaxNode* node, Number& out);
+    const Value* peekVariable(const NameNode* name);
     void evaluateName(const NameNode* node, Value& result);
     void evaluateArrayLiteral(const ArrayLiteralNode* node, Value& result);
     void evaluateDictLiteral(const DictLiteralNode* node, Value& result);
@@ -113,11 +157,11 @@ private:
     void evaluateAssign(const AssignNode* node, Value& result);
     bool appendInPlace(const AssignNode* node, const NameNode* target);
     void assignElement(const AssignNode* node, Value& result);
-    void assignGlobalRoot(NameId root, const std::vector<const Value*>& keys, const Value& value,
+    void assignGlobalRoot(NameId root, const PathKeys& keys, const Value& value,
                           const Token& token);
-    void assignLocalRoot(NameId root, const std::vector<const Value*>& keys, const Value& value,
+    void assignLocalRoot(NameId root, const PathKeys& keys, const Value& value,
                          const Token& token);
-    void assignPath(NameId root, const std::vector<const Value*>& keys, Value* element, const Value& value,
+    void assignPath(NameId root, const PathKeys& keys, Value* element, const Value& value,
                     const Token& token);
     // Statements
     void evaluateBlock(const BlockNode* node, Value& result);
@@ -131,14 +175,18 @@ private:
     bool runBody(const NodeList& body, Value& result);
     bool enterCall(const Token& token);
     void bindMethod(const FunctionDefNode* node, Value& result);
-    void memberAccess(const BinaryOpNode* node, Value& result);
-    void callMethod(const Value& object, const std::string& name, bool throughSelf, const MemberNode* member,
+    // wantPath false: the caller looks at the value alone (evaluateOperand).
+    void memberAccess(const BinaryOpNode* node, Value& result, bool wantPath);
+    void callMethod(const Value& object, const Value& key, bool throughSelf, const MemberNode* member,
                     size_t argBase, size_t argCount, Value& result);
     Lib* methodTableFor(ValueType type);
 
     Parser& parser_;
+    static ScopeFrame& emptyFrame();
+
     std::deque<ScopeFrame> frames_;
     size_t depth_ = 0;
+    ScopeFrame* top_ = nullptr; // frames_[depth_ - 1], or null
     // Evaluated arguments of calls in progress; a stack shared by nested calls.
     std::vector<Value> argStack_;
     Lib_String stringMethods_;

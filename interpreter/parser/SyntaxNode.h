@@ -56,6 +56,9 @@ struct BinaryOpNode : SyntaxNode {
     using SyntaxNode::SyntaxNode;
     SyntaxNode* left = nullptr;
     SyntaxNode* right = nullptr;
+    // Evaluator cache: set once this expression was found not to compute on
+    // plain numbers, so the numeric fast path stops trying it.
+    mutable std::atomic<uint8_t> notNumeric{0};
     TokenKind op() const { return token.kind; }
 };
 
@@ -106,6 +109,9 @@ struct AssignNode : SyntaxNode {
     using SyntaxNode::SyntaxNode;
     SyntaxNode* target = nullptr;
     SyntaxNode* value = nullptr;
+    // Evaluator cache: whether this is `s = s + x` with an `x` that changes no
+    // variable (1), not (0), or not yet known (-1).
+    mutable std::atomic<int8_t> appendForm{-1};
 };
 
 struct IncludedInitsNode : SyntaxNode {
@@ -171,6 +177,9 @@ struct FunctionDefNode : SyntaxNode {
     std::vector<NameId> paramIds; // interned params, parallel to params
     NodeList defaults;  // one per declared parameter, nullptr where none
     NodeList body;
+    // Evaluator cache: the interned method name (after the last "."), 0 while
+    // unresolved.
+    mutable std::atomic<uint32_t> memberNameId{0};
 
     void addParam(std::string param) {
         paramIds.push_back(internName(param));
@@ -189,8 +198,10 @@ struct MemberNode : SyntaxNode {
     using SyntaxNode::SyntaxNode;
     int32_t isCall = 0;
     NodeList args; // a call with empty parentheses holds one nullptr entry
-    // Evaluator cache: the member name's method code, -2 while unresolved.
+    // Evaluator caches: the member name's method code (-2 while unresolved)
+    // and its interned id (0 while unresolved).
     mutable std::atomic<int32_t> methodCode{-2};
+    mutable std::atomic<uint32_t> nameId{0};
 };
 
 struct GlobalDeclNode : SyntaxNode {

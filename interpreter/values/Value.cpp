@@ -228,7 +228,7 @@ char* Value::mutableStringData() {
 // ---------------------------------------------------------------------------
 // Copying and payload setters
 
-Value& Value::operator=(const Value& other) {
+Value& Value::assignShared(const Value& other) {
     if (this == &other) return *this;
     // Take the new references before dropping the old ones: `other` may live
     // inside storage that only this value keeps alive.
@@ -262,31 +262,6 @@ Value& Value::operator=(Value&& other) noexcept {
 
 void Value::retag(ValueType t) {
     header_.type = static_cast<uint8_t>(t);
-}
-
-void Value::setNull() {
-    if (header_.flags & kCounted) releasePayload();
-    setPayloadKind(ValueType::Null, 0);
-    payload_.p = nullptr;
-}
-
-void Value::setUndefined() {
-    if (header_.flags & kCounted) releasePayload();
-    setPayloadKind(ValueType::Undefined, 0);
-    payload_.p = nullptr;
-}
-
-void Value::setInt(int32_t number) {
-    if (header_.flags & kCounted) releasePayload();
-    setPayloadKind(ValueType::Int, 0);
-    payload_.p = nullptr;
-    payload_.i = number;
-}
-
-void Value::setFloat(double number) {
-    if (header_.flags & kCounted) releasePayload();
-    setPayloadKind(ValueType::Float, 0);
-    payload_.f = number;
 }
 
 void Value::setHandle(void* pointer, HandleKind kind) {
@@ -368,6 +343,42 @@ void Value::mergeAttrs(const Value& source) {
     if (source.globalAttr() != GlobalAttr::Absent) setGlobalAttr(source.globalAttr());
     if (source.funcType() != FuncType::Absent) setFuncType(source.funcType());
     addMarks(source.marks());
+}
+
+namespace {
+
+// Freed path nodes kept for reuse by this thread; sanitised builds keep none,
+// so that every use after free is seen.
+struct PathNodeCache {
+#ifdef VORN_SANITIZED
+    static constexpr size_t kLimit = 0;
+#else
+    static constexpr size_t kLimit = 256;
+#endif
+    void* nodes[kLimit > 0 ? kLimit : 1];
+    size_t count = 0;
+    ~PathNodeCache() {
+        while (count > 0) ::operator delete(nodes[--count]);
+    }
+};
+
+thread_local PathNodeCache tlsPathNodes;
+
+} // namespace
+
+void* PathNode::operator new(size_t size) {
+    PathNodeCache& cache = tlsPathNodes;
+    if (cache.count > 0) return cache.nodes[--cache.count];
+    return ::operator new(size);
+}
+
+void PathNode::operator delete(void* node) {
+    PathNodeCache& cache = tlsPathNodes;
+    if (cache.count < PathNodeCache::kLimit) {
+        cache.nodes[cache.count++] = node;
+        return;
+    }
+    ::operator delete(node);
 }
 
 PathNode::~PathNode() {

@@ -104,7 +104,15 @@ public:
         other.header_ = Header();
         other.path_ = nullptr;
     }
-    Value& operator=(const Value& other);
+    Value& operator=(const Value& other) {
+        // Plain numbers and handles without a path copy as two words.
+        if (!((header_.flags | other.header_.flags) & kCounted) && !path_ && !other.path_) {
+            header_ = other.header_;
+            payload_ = other.payload_;
+            return *this;
+        }
+        return assignShared(other);
+    }
     Value& operator=(Value&& other) noexcept;
 
     // --- construction -------------------------------------------------------
@@ -148,10 +156,17 @@ public:
     bool isContainer() const { return header_.type >= 5 && header_.type != 7; } // ARRAY, DICT, CLASS
 
     // --- payload setters: change kind and payload; attributes and path stay ---
-    void setNull();
-    void setUndefined();
-    void setInt(int32_t number);
-    void setFloat(double number);
+    void setNull() { setScalar(ValueType::Null); payload_.p = nullptr; }
+    void setUndefined() { setScalar(ValueType::Undefined); payload_.p = nullptr; }
+    void setInt(int32_t number) {
+        setScalar(ValueType::Int);
+        payload_.p = nullptr;
+        payload_.i = number;
+    }
+    void setFloat(double number) {
+        setScalar(ValueType::Float);
+        payload_.f = number;
+    }
     void setString(std::string_view text);
     void setHandle(void* pointer, HandleKind kind);
 
@@ -223,6 +238,12 @@ private:
         DictStorage* dict;
     };
 
+    Value& assignShared(const Value& other);
+    void setScalar(ValueType t) {
+        if (header_.flags & kCounted) releasePayload();
+        header_.type = static_cast<uint8_t>(t);
+        header_.flags = 0;
+    }
     void setPayloadKind(ValueType t, uint8_t flags) {
         header_.type = static_cast<uint8_t>(t);
         header_.flags = flags;
@@ -247,6 +268,10 @@ struct PathNode : RefCounted {
 
     PathNode() = default;
     ~PathNode();
+    // Paths are made and dropped on every element read that keeps its path;
+    // each thread keeps a few freed nodes for reuse.
+    static void* operator new(size_t size);
+    static void operator delete(void* node);
     PathNode(const PathNode&) = delete;
     PathNode& operator=(const PathNode&) = delete;
 };

@@ -1,0 +1,135 @@
+// The numeric fast path. Arithmetic, comparisons and logic over literals,
+// variables and array elements that hold INTs and FLOATs are computed here on
+// plain numbers, without making a Value for every operand. The path only
+// reads: it never changes a variable and never reports an error. Whenever it
+// meets anything else (a string, a call, an undefined name, a division by
+// zero) it gives up, and the ordinary evaluation runs instead, with exactly the
+// same result and messages it would have had anyway.
+#include "eval/Interpreter.h"
+#include "values/Storage.h"
+
+#include <cstdint>
+
+namespace vorn {
+namespace {
+
+bool isTrueNumber(const Number& n) { return n.isFloat ? n.f != 0.0 : n.i != 0; }
+
+bool fromValue(const Value* value, Number& out) {
+    if (!value) return false;
+    if (value->is(ValueType::Int)) {
+        out = Number::integer(value->intValue());
+        return true;
+    }
+    if (value->is(ValueType::Float)) {
+        out = Number::floating(value->floatValue());
+        return true;
+    }
+    return false;
+}
+
+bool intOperator(TokenKind op, int32_t a, int32_t b, Number& out) {
+    auto ua = static_cast<uint32_t>(a);
+    auto ub = static_cast<uint32_t>(b);
+    switch (op) {
+    case TokenKind::Plus: out = Number::integer(static_cast<int32_t>(ua + ub)); return true;
+    case TokenKind::Minus: out = Number::integer(static_cast<int32_t>(ua - ub)); return true;
+    case TokenKind::Star: out = Number::integer(static_cast<int32_t>(ua * ub)); return true;
+    case TokenKind::Slash:
+        if (b == 0 || (b == -1 && a == INT32_MIN)) return false;
+        out = Number::integer(a / b);
+        return true;
+    case TokenKind::Percent:
+        if (b == 0 || (b == -1 && a == INT32_MIN)) return false;
+        out = Number::integer(a % b);
+        return true;
+    case TokenKind::Equal: out = Number::integer(a == b); return true;
+    case TokenKind::NotEqual: out = Number::integer(a != b); return true;
+    case TokenKind::Greater: out = Number::integer(a > b); return true;
+    case TokenKind::Less: out = Number::integer(a < b); return true;
+    case TokenKind::GreaterEqual: out = Number::integer(a >= b); return true;
+    case TokenKind::LessEqual: out = Number::integer(a <= b); return true;
+    default: return false;
+    }
+}
+
+// At least one operand is a FLOAT: doubles, and no remainder.
+bool floatOperator(TokenKind op, double a, double b, Number& out) {
+    switch (op) {
+    case TokenKind::Plus: out = Number::floating(a + b); return true;
+    case TokenKind::Minus: out = Number::floating(a - b); return true;
+    case TokenKind::Star: out = Number::floating(a * b); return true;
+    case TokenKind::Slash: out = Number::floating(a / b); return true;
+    case TokenKind::Equal: out = Number::integer(a == b); return true;
+    case TokenKind::NotEqual: out = Number::integer(a != b); return true;
+    case TokenKind::Greater: out = Number::integer(a > b); return true;
+    case TokenKind::Less: out = Number::integer(a < b); return true;
+    case TokenKind::GreaterEqual: out = Number::integer(a >= b); return true;
+    case TokenKind::LessEqual: out = Number::integer(a <= b); return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+const Value* Interpreter::peekVariable(const NameNode* name) {
+    if (name->isCall) return nullptr;
+    if (name->isGlobal) return readGlobal(name->name);
+    if (!top_) return nullptr;
+    uint32_t hint = name->slotHint.load(std::memory_order_relaxed);
+    const Value* value = top_->find(name->nameId, hint);
+    if (value) name->slotHint.store(hint, std::memory_order_relaxed);
+    return value;
+}
+
+bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
+    switch (node->kind) {
+    case NodeKind::NumberLiteral: {
+        auto* number = static_cast<const NumberLiteralNode*>(node);
+        out = number->numberKind == 0 ? Number::integer(number->intValue) : Number::floating(number->floatValue);
+        return true;
+    }
+    case NodeKind::BoolLiteral: out = Number::integer(static_cast<const BoolLiteralNode*>(node)->value ? 1 : 0); return true;
+    case NodeKind::Name: return fromValue(peekVariable(static_cast<const NameNode*>(node)), out);
+    case NodeKind::BinaryOp: break;
+    default: return false;
+    }
+    auto* binary = static_cast<const BinaryOpNode*>(node);
+    if (binary->notNumeric.load(std::memory_order_relaxed)) return false;
+    auto giveUp = [&] {
+        binary->notNumeric.store(1, std::memory_order_relaxed);
+        return false;
+    };
+    TokenKind op = binary->op();
+    if (op == TokenKind::Dot) return giveUp();
+    if (op == TokenKind::Not) {
+        Number operand;
+        if (!tryNumeric(binary->right, operand)) return giveUp();
+        out = Number::integer(isTrueNumber(operand) ? 0 : 1);
+        return true;
+    }
+    if (op == TokenKind::LBracket) {
+        if (binary->left->kind != NodeKind::Name) return giveUp();
+        const Value* container = peekVariable(static_cast<const NameNode*>(binary->left));
+        if (!container) return false;
+        if (!container->is(ValueType::Array)) return giveUp();
+        Number index;
+        if (!tryNumeric(binary->right, index) || index.isFloat) return false;
+        ArrayStorage* storage = container->array();
+        if (!storage || index.i < 0 || static_cast<size_t>(index.i) >= storage->items.size()) return false;
+        return fromValue(&storage->items[static_cast<size_t>(index.i)], out);
+    }
+    Number left;
+    Number right;
+    if (!tryNumeric(binary->left, left) || !tryNumeric(binary->right, right)) return giveUp();
+    if (op == TokenKind::AndAnd || op == TokenKind::OrOr) {
+        bool truth = op == TokenKind::AndAnd ? (isTrueNumber(left) && isTrueNumber(right))
+                                             : (isTrueNumber(left) || isTrueNumber(right));
+        out = Number::integer(truth ? 1 : 0);
+        return true;
+    }
+    if (!left.isFloat && !right.isFloat) return intOperator(op, left.i, right.i, out);
+    return floatOperator(op, left.asDouble(), right.asDouble(), out);
+}
+
+} // namespace vorn
