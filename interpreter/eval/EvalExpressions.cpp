@@ -133,13 +133,14 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
 void Interpreter::evaluateOperand(const SyntaxNode* node, Value& result) {
     if (node && node->kind == NodeKind::BinaryOp && !stopped_) {
         auto* index = static_cast<const BinaryOpNode*>(node);
+        Number number;
+        if (tryNumeric(index, number)) {
+            result.reset();
+            number.store(result);
+            return;
+        }
         if (index->op() == TokenKind::LBracket) {
             result.reset();
-            Number number;
-            if (tryNumeric(index, number)) {
-                number.store(result);
-                return;
-            }
             Value container;
             evaluateOperand(index->left, container);
             Value key;

@@ -62,11 +62,11 @@ ScopeFrame& Interpreter::emptyFrame() {
     return empty;
 }
 
-ScopeFrame& Interpreter::globalFrame() { return depth_ == 0 ? emptyFrame() : frames_[0]; }
+ScopeFrame& Interpreter::globalFrame() { return depth_ == 0 ? emptyFrame() : *frames_[0]; }
 
 ScopeFrame& Interpreter::pushFrame(std::string_view name, const char* label, int32_t level) {
-    if (depth_ == frames_.size()) frames_.emplace_back();
-    ScopeFrame& frame = frames_[depth_++];
+    if (depth_ == frames_.size()) frames_.push_back(std::make_unique<ScopeFrame>());
+    ScopeFrame& frame = *frames_[depth_++];
     top_ = &frame;
     frame.name = name;
     frame.label = label;
@@ -77,13 +77,13 @@ ScopeFrame& Interpreter::pushFrame(std::string_view name, const char* label, int
 void Interpreter::popFrame() {
     if (depth_ == 0) return;
     // Keeps the vector's capacity for the next call at this depth.
-    frames_[--depth_].variables.clear();
-    top_ = depth_ == 0 ? nullptr : &frames_[depth_ - 1];
+    frames_[--depth_]->variables.clear();
+    top_ = depth_ == 0 ? nullptr : frames_[depth_ - 1].get();
 }
 
 DictStorage* Interpreter::globalsDict() {
     if (depth_ == 0) return nullptr;
-    ScopeFrame& frame = frames_[0];
+    ScopeFrame& frame = *frames_[0];
     Value* globals = frame.find(globalsNameId());
     return (globals && globals->is(ValueType::Dict)) ? globals->dict() : nullptr;
 }

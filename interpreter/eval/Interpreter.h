@@ -9,8 +9,7 @@
 // evaluation yields UNDEFINED at once, so the walk unwinds.
 //
 // Frames hold variables as (NameId, Value) pairs found by a linear scan of
-// interned ids, helped by a per-node slot hint. Frames live in a deque and are
-// reused, so a call allocates nothing in the steady state. No reference into a
+// interned ids, helped by a per-node slot hint. Frames are kept and reused, so a call allocates nothing in the steady state. No reference into a
 // frame's variables is ever held across an evaluation, which may add variables.
 #pragma once
 
@@ -20,7 +19,7 @@
 #include "values/Value.h"
 
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -184,7 +183,7 @@ private:
     Parser& parser_;
     static ScopeFrame& emptyFrame();
 
-    std::deque<ScopeFrame> frames_;
+    std::vector<std::unique_ptr<ScopeFrame>> frames_; // reused; addresses stay put
     size_t depth_ = 0;
     ScopeFrame* top_ = nullptr; // frames_[depth_ - 1], or null
     // Evaluated arguments of calls in progress; a stack shared by nested calls.

@@ -1,12 +1,12 @@
 #include "values/Value.h"
 
+#include "values/PointerSet.h"
 #include "values/Storage.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
-#include <unordered_set>
 #include <vector>
 
 namespace vorn {
@@ -32,8 +32,8 @@ namespace {
 
 struct Registry {
     std::mutex guard;
-    std::unordered_set<const void*> arrays;
-    std::unordered_set<const void*> dicts;
+    PointerSet arrays;
+    PointerSet dicts;
 };
 
 Registry& registry() {
@@ -72,7 +72,7 @@ void StorageRegistry::registerDict(DictStorage* storage) {
 ArrayStorage* StorageRegistry::adoptArray(const void* pointer) {
     if (!pointer) return nullptr;
     RegistryLock lock;
-    if (!registry().arrays.count(pointer)) return nullptr;
+    if (!registry().arrays.contains(pointer)) return nullptr;
     auto* storage = static_cast<ArrayStorage*>(const_cast<void*>(pointer));
     return retainIfAlive(storage) ? storage : nullptr;
 }
@@ -80,7 +80,7 @@ ArrayStorage* StorageRegistry::adoptArray(const void* pointer) {
 DictStorage* StorageRegistry::adoptDict(const void* pointer) {
     if (!pointer) return nullptr;
     RegistryLock lock;
-    if (!registry().dicts.count(pointer)) return nullptr;
+    if (!registry().dicts.contains(pointer)) return nullptr;
     auto* storage = static_cast<DictStorage*>(const_cast<void*>(pointer));
     return retainIfAlive(storage) ? storage : nullptr;
 }
