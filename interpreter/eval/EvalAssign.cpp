@@ -56,7 +56,7 @@ std::string errorFor(const char* message, NameId root) {
 
 void Interpreter::evaluateAssign(const AssignNode* node, Value& result) {
     if (node->target->kind != NodeKind::Name) {
-        assignElement(node, result);
+        if (!assignFieldDirectly(node, result)) assignElement(node, result);
         result.reset();
         return;
     }
@@ -137,6 +137,36 @@ bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) 
     default: return false;
     }
     text->clearAttrs();
+    return true;
+}
+
+// `object.field = value` where reading the target would report nothing: the
+// target's only effect is then its path (the field name, rooted at the
+// variable), so the value is stored without reading the target first.
+bool Interpreter::assignFieldDirectly(const AssignNode* node, Value& result) {
+    if (node->target->kind != NodeKind::BinaryOp) return false;
+    auto* access = static_cast<const BinaryOpNode*>(node->target);
+    if (access->op() != TokenKind::Dot || access->left->kind != NodeKind::Name) return false;
+    auto* name = static_cast<const NameNode*>(access->left);
+    auto* member = static_cast<const MemberNode*>(access->right);
+    if (name->isGlobal || name->isCall || member->isCall) return false;
+    MethodCode code = memberMethodCode(member);
+    if (code == MethodCode::_getptr || code == MethodCode::_restore) return false;
+    const Value* object = peekVariable(name);
+    if (!object || !object->is(ValueType::Class) || !object->dict()) return false;
+    if (name->nameId != kSelfNameId) {
+        const Value* field = peekField(access);
+        if (!field || field->isUndefined()) return false;
+    }
+    Number number;
+    if (node->value->kind == NodeKind::BinaryOp && tryNumeric(node->value, number))
+        number.store(result);
+    else
+        evaluateOperand(node->value, result);
+    result.clearPath();
+    PathKeys keys(1);
+    keys[0] = &memberKey(member);
+    assignLocalRoot(name->nameId, keys, result, node->token);
     return true;
 }
 

@@ -98,7 +98,7 @@ void Interpreter::createObject(const FunctionDefNode* definition, const NodeList
     for (size_t i = 0; i < definition->paramIds.size(); ++i)
         frame.variables.push_back({definition->paramIds[i], std::move(argStack_[argBase + i])});
     argStack_.resize(argBase);
-    frame.variables.push_back({selfNameId(), Value::makeObject()});
+    frame.variables.push_back({kSelfNameId, Value::makeObject()});
 
     for (const SyntaxNode* statement : definition->body) {
         evaluate(statement, result);
@@ -115,7 +115,7 @@ void Interpreter::createObject(const FunctionDefNode* definition, const NodeList
         }
     }
     // The object is whatever `self` holds now (the body may have reassigned it).
-    const Value* self = topFrame().find(selfNameId());
+    const Value* self = topFrame().find(kSelfNameId);
     Value object = self ? *self : Value();
     popFrame();
     result = std::move(object);

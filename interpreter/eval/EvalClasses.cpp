@@ -26,7 +26,9 @@ NameId resolveNameId(std::atomic<uint32_t>& cache, std::string_view text) {
     return id;
 }
 
-MethodCode resolveMethodCode(const MemberNode* member) {
+} // namespace
+
+MethodCode Interpreter::memberMethodCode(const MemberNode* member) {
     int32_t code = member->methodCode.load(std::memory_order_relaxed);
     if (code == -2) {
         code = static_cast<int32_t>(methodCodeOf(member->token.text));
@@ -35,12 +37,21 @@ MethodCode resolveMethodCode(const MemberNode* member) {
     return static_cast<MethodCode>(code);
 }
 
-} // namespace
+const Value& Interpreter::memberKey(const MemberNode* member) {
+    const void* cached = member->key.load(std::memory_order_acquire);
+    if (!cached) {
+        cached = &internedString(resolveNameId(member->nameId, member->token.text));
+        member->key.store(cached, std::memory_order_release);
+    }
+    return *static_cast<const Value*>(cached);
+}
+
+bool Interpreter::isPrivateMember(std::string_view name) { return isPrivateName(name); }
 
 void Interpreter::bindMethod(const FunctionDefNode* node, Value& result) {
     size_t dot = node->name.rfind('.');
     if (dot == std::string::npos) return;
-    Value* self = topFrame().find(selfNameId());
+    Value* self = topFrame().find(kSelfNameId);
     if (!self || !self->is(ValueType::Class) || !self->dict()) return;
     Value method = Value::handle(const_cast<FunctionDefNode*>(node), HandleKind::Function);
     method.setFuncType(FuncType::Member);
@@ -73,8 +84,7 @@ void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wan
     }
     size_t argCount = argStack_.size() - argBase;
     MethodArgs args(argStack_.data() + argBase, argCount);
-    MethodCode code = resolveMethodCode(member);
-    const Value& key = internedString(resolveNameId(member->nameId, name));
+    MethodCode code = memberMethodCode(member);
 
     if (Lib* table = methodTableFor(object.type())) {
         if (!table->invoke(name, code, object, args, result)) runtimeError(table->message(), member->token);
@@ -84,15 +94,15 @@ void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wan
         } else if (!classMethods_.message().empty()) {
             runtimeError(classMethods_.message(), member->token);
         } else {
-            bool throughSelf = object.nameAttr() == selfNameId() && !object.hasPath();
+            bool throughSelf = object.nameAttr() == kSelfNameId && !object.hasPath();
             if (!member->args.empty()) {
-                callMethod(object, key, throughSelf, member, argBase, argCount, result);
+                callMethod(object, memberKey(member), throughSelf, member, argBase, argCount, result);
             } else {
                 Value field;
                 if (wantPath)
-                    indexValue(object, key, field);
+                    indexValue(object, memberKey(member), field);
                 else
-                    readElement(object, key, field);
+                    readElement(object, memberKey(member), field);
                 if (!throughSelf && isPrivateName(name))
                     runtimeError("cannot access private member [" + name + "]\r\n", member->token);
                 else if (!field.isUndefined() || throughSelf)

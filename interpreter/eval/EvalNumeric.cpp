@@ -82,6 +82,23 @@ const Value* Interpreter::peekVariable(const NameNode* name) {
     return value;
 }
 
+// `name.field` on an object, when reading it would neither call a method
+// table nor report an error (the field exists, or is read through self, and is
+// not private from here).
+const Value* Interpreter::peekField(const BinaryOpNode* access) {
+    auto* name = static_cast<const NameNode*>(access->left);
+    auto* member = static_cast<const MemberNode*>(access->right);
+    MethodCode code = memberMethodCode(member);
+    if (code == MethodCode::_getptr || code == MethodCode::_restore) return nullptr;
+    const Value* object = peekVariable(name);
+    if (!object || !object->is(ValueType::Class) || !object->dict()) return nullptr;
+    bool throughSelf = name->nameId == kSelfNameId;
+    if (!throughSelf && isPrivateMember(member->token.text)) return nullptr;
+    auto& entries = object->dict()->entries;
+    auto found = entries.find(memberKey(member));
+    return found == entries.end() ? nullptr : &found->second;
+}
+
 bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
     switch (node->kind) {
     case NodeKind::NumberLiteral: {
@@ -101,7 +118,11 @@ bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
         return false;
     };
     TokenKind op = binary->op();
-    if (op == TokenKind::Dot) return giveUp();
+    if (op == TokenKind::Dot) {
+        auto* member = static_cast<const MemberNode*>(binary->right);
+        if (binary->left->kind != NodeKind::Name || member->isCall) return giveUp();
+        return fromValue(peekField(binary), out);
+    }
     if (op == TokenKind::Not) {
         Number operand;
         if (!tryNumeric(binary->right, operand)) return giveUp();

@@ -144,6 +144,13 @@ private:
     void evaluateMainDef(const MainDefNode* node, Value& result);
     void evaluateBinary(const BinaryOpNode* node, Value& result);
     void readElement(const Value& container, const Value& key, Value& result);
+    static MethodCode memberMethodCode(const MemberNode* member);
+    static const Value& memberKey(const MemberNode* member); // the member name as a shared STRING
+    static bool isPrivateMember(std::string_view name);
+    // A field read `name.field` that needs no method table and reports no
+    // error: the field's value, or null.
+    const Value* peekField(const BinaryOpNode* access);
+    bool assignFieldDirectly(const AssignNode* node, Value& result);
     // Numeric fast path: true when `node` computed a plain number.
     bool tryNumeric(const SyntaxNode* node, Number& out);
     const Value* peekVariable(const NameNode* name);

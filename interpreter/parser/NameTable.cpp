@@ -66,4 +66,6 @@ NameId selfNameId() {
     return id;
 }
 
+const NameId kSelfNameId = selfNameId();
+
 } // namespace vorn

@@ -18,5 +18,6 @@ const std::string& nameText(NameId id); // "" for 0
 
 // Ids of names the evaluator treats specially.
 NameId selfNameId();
+extern const NameId kSelfNameId; // the same id, fixed when the program starts
 
 } // namespace vorn

@@ -202,6 +202,7 @@ struct MemberNode : SyntaxNode {
     // and its interned id (0 while unresolved).
     mutable std::atomic<int32_t> methodCode{-2};
     mutable std::atomic<uint32_t> nameId{0};
+    mutable std::atomic<const void*> key{nullptr}; // the name as a shared STRING value
 };
 
 struct GlobalDeclNode : SyntaxNode {
