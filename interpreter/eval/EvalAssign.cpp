@@ -74,7 +74,10 @@ void Interpreter::evaluateAssign(const AssignNode* node, Value& result) {
         evaluateOperand(node->value, result);
     result.clearPath();
     if (target->isGlobal) {
-        writeGlobal(target->name, result);
+        if (Value* global = findGlobal(target->nameId, target->name))
+            *global = std::move(result);
+        else
+            writeGlobal(target->name, result);
     } else {
         uint32_t hint = target->slotHint.load(std::memory_order_relaxed);
         topFrame().findOrInsert(target->nameId, hint) = std::move(result);
@@ -106,12 +109,7 @@ bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) 
     auto* sum = static_cast<const BinaryOpNode*>(node->value);
 
     auto variable = [&]() -> Value* {
-        if (target->isGlobal) {
-            DictStorage* globals = globalsDict();
-            if (!globals) return nullptr;
-            auto found = globals->entries.find(std::string_view(target->name));
-            return found == globals->entries.end() ? nullptr : &found->second;
-        }
+        if (target->isGlobal) return findGlobal(target->nameId, target->name);
         uint32_t hint = target->slotHint.load(std::memory_order_relaxed);
         return topFrame().find(target->nameId, hint);
     };

@@ -219,7 +219,7 @@ void Interpreter::evaluateDictLiteral(const DictLiteralNode* node, Value& result
 
 void Interpreter::evaluateName(const NameNode* node, Value& result) {
     if (node->isGlobal) {
-        if (const Value* global = readGlobal(node->name)) result = *global;
+        if (const Value* global = findGlobal(node->nameId, node->name)) result = *global;
     } else {
         uint32_t hint = node->slotHint.load(std::memory_order_relaxed);
         if (const Value* local = topFrame().find(node->nameId, hint)) {

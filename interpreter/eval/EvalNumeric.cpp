@@ -74,7 +74,7 @@ bool floatOperator(TokenKind op, double a, double b, Number& out) {
 
 const Value* Interpreter::peekVariable(const NameNode* name) {
     if (name->isCall) return nullptr;
-    if (name->isGlobal) return readGlobal(name->name);
+    if (name->isGlobal) return findGlobal(name->nameId, name->name);
     if (!top_) return nullptr;
     uint32_t hint = name->slotHint.load(std::memory_order_relaxed);
     const Value* value = top_->find(name->nameId, hint);

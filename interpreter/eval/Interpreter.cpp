@@ -95,6 +95,22 @@ const Value* Interpreter::readGlobal(std::string_view name) {
     return found == globals->entries.end() ? nullptr : &found->second;
 }
 
+Value* Interpreter::findGlobal(NameId id, std::string_view name) {
+    DictStorage* globals = globalsDict();
+    if (!globals) return nullptr;
+    if (id < globalSlots_.size()) {
+        GlobalSlot& slot = globalSlots_[id];
+        if (slot.serial == globals->serial && slot.removals == globals->removals) return &slot.entry->second;
+    }
+    auto found = globals->entries.find(name);
+    if (found == globals->entries.end()) return nullptr;
+    if (id != 0) {
+        if (id >= globalSlots_.size()) globalSlots_.resize(id + 1);
+        globalSlots_[id] = {globals->serial, globals->removals, found};
+    }
+    return &found->second;
+}
+
 void Interpreter::writeGlobal(std::string_view name, const Value& value) {
     DictStorage* globals = globalsDict();
     if (!globals) return;

@@ -16,6 +16,7 @@
 #include "builtins/Lib.h"
 #include "parser/Parser.h"
 #include "platform/OutputStream.h"
+#include "values/Storage.h"
 #include "values/Value.h"
 
 #include <cstdint>
@@ -124,6 +125,8 @@ public:
 
     // The global variable `name`, or null (no globals dictionary, or absent).
     const Value* readGlobal(std::string_view name);
+    // The same for a name the parser interned; remembers where it was found.
+    Value* findGlobal(NameId id, std::string_view name);
     void writeGlobal(std::string_view name, const Value& value);
     // The global dictionary's storage (frame 0's "__G__"), or null.
     DictStorage* globalsDict();
@@ -195,6 +198,14 @@ private:
     ScopeFrame* top_ = nullptr; // frames_[depth_ - 1], or null
     // Evaluated arguments of calls in progress; a stack shared by nested calls.
     std::vector<Value> argStack_;
+    // Where each global variable was last found, by NameId: valid while the
+    // globals dictionary is the same storage and has lost no entry since.
+    struct GlobalSlot {
+        uint64_t serial = 0;
+        uint64_t removals = 0;
+        DictStorage::Map::iterator entry;
+    };
+    std::vector<GlobalSlot> globalSlots_;
     Lib_String stringMethods_;
     Lib_Array arrayMethods_;
     Lib_Dict dictMethods_;

@@ -25,12 +25,18 @@ struct ArrayStorage : RefCounted {
     std::vector<Value> items;
 };
 
+// A number no other dictionary storage of this process has or had, so that a
+// remembered position can never be mistaken for one in a later storage that
+// happens to reuse a freed one's address.
+uint64_t nextDictSerial();
+
 struct DictStorage : RefCounted {
     using Map = std::map<Value, Value, KeyLess>;
     Map entries;
     // Changes whenever an entry is removed (erase, clear, swap of contents), so
     // that a remembered position can tell whether it is still valid.
     uint64_t removals = 0;
+    const uint64_t serial = nextDictSerial();
 };
 
 // The process-wide registry of live array and dictionary storage.

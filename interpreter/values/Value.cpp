@@ -13,6 +13,11 @@ namespace vorn {
 
 std::atomic<bool> gScriptThreadsStarted{false};
 
+uint64_t nextDictSerial() {
+    static std::atomic<uint64_t> next{1};
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void markScriptThreadsStarted() { gScriptThreadsStarted.store(true, std::memory_order_seq_cst); }
 
 const char* valueTypeName(int32_t code) {
