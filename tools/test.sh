@@ -20,6 +20,7 @@ total_failed=0
 run_configuration() {
   local label=$1 dir=$2 case_timeout=$3
   shift 3
+  local started=$SECONDS
   echo "=== $label: configure and build ($dir)"
   if ! cmake -S . -B "$dir" "$@" >"$log_dir/$label.configure" 2>&1; then
     cat "$log_dir/$label.configure"
@@ -51,6 +52,7 @@ run_configuration() {
   if [[ $status -ne 0 ]]; then
     failed_configurations+=("$label (tests)")
   fi
+  echo "=== $label: done in $((SECONDS - started)) s"
 }
 
 # Sanitized code runs several times slower, so its cases get more time.
