@@ -9,9 +9,12 @@
 namespace vorn {
 namespace {
 
+} // namespace
+
 // Expressions whose evaluation cannot change any variable: the right side of
 // `s = s + x` may then be evaluated while `s` keeps sole ownership of its text.
-bool changesNothing(const SyntaxNode* node) {
+bool Interpreter::changesNothing(const SyntaxNode* node) {
+    if (!node) return true;
     switch (node->kind) {
     case NodeKind::Empty:
     case NodeKind::NullLiteral:
@@ -42,6 +45,8 @@ bool changesNothing(const SyntaxNode* node) {
     default: return false;
     }
 }
+
+namespace {
 
 const char* const kArrayIndexError = "array index error for ";
 
@@ -96,7 +101,7 @@ static bool isAppendForm(const AssignNode* node, const NameNode* target) {
     if (sum->op() != TokenKind::Plus || sum->left->kind != NodeKind::Name) return false;
     auto* left = static_cast<const NameNode*>(sum->left);
     if (left->nameId != target->nameId || left->isGlobal != target->isGlobal || left->isCall) return false;
-    return changesNothing(sum->right);
+    return Interpreter::changesNothing(sum->right);
 }
 
 bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) {

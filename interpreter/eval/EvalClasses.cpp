@@ -69,12 +69,44 @@ Lib* Interpreter::methodTableFor(ValueType type) {
     }
 }
 
+// A method-table receiver named by a variable is used where it lives, without
+// a copy, when nothing the call evaluates can change that variable.
+const Value* Interpreter::tableReceiver(const BinaryOpNode* node) {
+    if (node->left->kind != NodeKind::Name) return nullptr;
+    auto* member = static_cast<const MemberNode*>(node->right);
+    int8_t pure = member->pureArgs.load(std::memory_order_relaxed);
+    if (pure < 0) {
+        pure = 1;
+        for (const SyntaxNode* argument : member->args)
+            if (!changesNothing(argument)) pure = 0;
+        member->pureArgs.store(pure, std::memory_order_relaxed);
+    }
+    if (!pure) return nullptr;
+    const Value* receiver = peekVariable(static_cast<const NameNode*>(node->left));
+    if (!receiver || !methodTableFor(receiver->type())) return nullptr;
+    return receiver;
+}
+
 void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wantPath) {
     result.setNull();
-    Value object;
-    evaluate(node->left, object);
     auto* member = static_cast<const MemberNode*>(node->right);
     const std::string& name = member->token.text;
+    if (const Value* receiver = tableReceiver(node)) {
+        size_t argBase = argStack_.size();
+        for (const SyntaxNode* expression : member->args) {
+            Value argument;
+            evaluate(expression, argument);
+            argStack_.push_back(std::move(argument));
+        }
+        MethodArgs args(argStack_.data() + argBase, argStack_.size() - argBase);
+        Lib* table = methodTableFor(receiver->type());
+        if (!table->invoke(name, memberMethodCode(member), *receiver, args, result))
+            runtimeError(table->message(), member->token);
+        argStack_.resize(argBase);
+        return;
+    }
+    Value object;
+    evaluate(node->left, object);
 
     size_t argBase = argStack_.size();
     for (const SyntaxNode* expression : member->args) {

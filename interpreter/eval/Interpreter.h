@@ -139,6 +139,9 @@ public:
     // Evaluates an expression for its value alone (see EvalExpressions.cpp).
     void evaluateOperand(const SyntaxNode* node, Value& result);
 
+    // True when evaluating `node` cannot change any variable.
+    static bool changesNothing(const SyntaxNode* node);
+
     Parser& parser() { return parser_; }
     const std::vector<Value>& args() const { return args_; }
 
@@ -186,6 +189,7 @@ private:
     void bindMethod(const FunctionDefNode* node, Value& result);
     // wantPath false: the caller looks at the value alone (evaluateOperand).
     void memberAccess(const BinaryOpNode* node, Value& result, bool wantPath);
+    const Value* tableReceiver(const BinaryOpNode* node);
     void callMethod(const Value& object, const Value& key, bool throughSelf, const MemberNode* member,
                     size_t argBase, size_t argCount, Value& result);
     Lib* methodTableFor(ValueType type);

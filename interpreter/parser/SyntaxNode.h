@@ -203,6 +203,7 @@ struct MemberNode : SyntaxNode {
     mutable std::atomic<int32_t> methodCode{-2};
     mutable std::atomic<uint32_t> nameId{0};
     mutable std::atomic<const void*> key{nullptr}; // the name as a shared STRING value
+    mutable std::atomic<int8_t> pureArgs{-1};      // whether no argument changes a variable
 };
 
 struct GlobalDeclNode : SyntaxNode {
