@@ -99,6 +99,27 @@ const Value* Interpreter::peekField(const BinaryOpNode* access) {
     return found == entries.end() ? nullptr : &found->second;
 }
 
+// An operand: variables and literals are read here directly, anything else
+// through tryNumeric.
+inline bool Interpreter::operandNumber(const SyntaxNode* node, Number& out) {
+    if (node->kind == NodeKind::Name) {
+        auto* name = static_cast<const NameNode*>(node);
+        if (!name->isGlobal && !name->isCall && top_) {
+            uint32_t hint = name->slotHint.load(std::memory_order_relaxed);
+            std::vector<Variable>& variables = top_->variables;
+            if (hint < variables.size() && variables[hint].name == name->nameId)
+                return fromValue(&variables[hint].value, out);
+        }
+        return fromValue(peekVariable(name), out);
+    }
+    if (node->kind == NodeKind::NumberLiteral) {
+        auto* number = static_cast<const NumberLiteralNode*>(node);
+        out = number->numberKind == 0 ? Number::integer(number->intValue) : Number::floating(number->floatValue);
+        return true;
+    }
+    return tryNumeric(node, out);
+}
+
 bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
     switch (node->kind) {
     case NodeKind::NumberLiteral: {
@@ -125,7 +146,7 @@ bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
     }
     if (op == TokenKind::Not) {
         Number operand;
-        if (!tryNumeric(binary->right, operand)) return giveUp();
+        if (!operandNumber(binary->right, operand)) return giveUp();
         out = Number::integer(isTrueNumber(operand) ? 0 : 1);
         return true;
     }
@@ -135,14 +156,14 @@ bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
         if (!container) return false;
         if (!container->is(ValueType::Array)) return giveUp();
         Number index;
-        if (!tryNumeric(binary->right, index) || index.isFloat) return false;
+        if (!operandNumber(binary->right, index) || index.isFloat) return false;
         ArrayStorage* storage = container->array();
         if (!storage || index.i < 0 || static_cast<size_t>(index.i) >= storage->items.size()) return false;
         return fromValue(&storage->items[static_cast<size_t>(index.i)], out);
     }
     Number left;
     Number right;
-    if (!tryNumeric(binary->left, left) || !tryNumeric(binary->right, right)) return giveUp();
+    if (!operandNumber(binary->left, left) || !operandNumber(binary->right, right)) return giveUp();
     if (op == TokenKind::AndAnd || op == TokenKind::OrOr) {
         bool truth = op == TokenKind::AndAnd ? (isTrueNumber(left) && isTrueNumber(right))
                                              : (isTrueNumber(left) || isTrueNumber(right));

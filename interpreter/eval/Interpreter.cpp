@@ -34,7 +34,7 @@ Value* ScopeFrame::findSlow(NameId id, uint32_t& hint) {
     return nullptr;
 }
 
-Value& ScopeFrame::findOrInsert(NameId id, uint32_t& hint) {
+Value& ScopeFrame::insertSlow(NameId id, uint32_t& hint) {
     if (Value* found = find(id, hint)) return *found;
     hint = static_cast<uint32_t>(variables.size());
     variables.push_back({id, Value()});

@@ -84,7 +84,11 @@ struct ScopeFrame {
         uint32_t hint = 0;
         return find(id, hint);
     }
-    Value& findOrInsert(NameId id, uint32_t& hint);
+    Value& findOrInsert(NameId id, uint32_t& hint) {
+        if (hint < variables.size() && variables[hint].name == id) return variables[hint].value;
+        return insertSlow(id, hint);
+    }
+    Value& insertSlow(NameId id, uint32_t& hint);
 };
 
 class Interpreter {
@@ -159,6 +163,7 @@ private:
     bool assignFieldDirectly(const AssignNode* node, Value& result);
     // Numeric fast path: true when `node` computed a plain number.
     bool tryNumeric(const SyntaxNode* node, Number& out);
+    bool operandNumber(const SyntaxNode* node, Number& out);
     const Value* peekVariable(const NameNode* name);
     void evaluateName(const NameNode* node, Value& result);
     void evaluateArrayLiteral(const ArrayLiteralNode* node, Value& result);
