@@ -19,36 +19,30 @@ bool Interpreter::enterCall(const Token& token) {
 bool Interpreter::bindArguments(const FunctionDefNode* definition, const NodeList& args, const Token& token,
                                 size_t implicitParams, size_t& argBase) {
     argBase = argStack_.size();
-    const std::string& name = definition->name;
-    Value value;
-    for (const SyntaxNode* expression : args) {
+    size_t base = argBase;
+    auto fail = [&](const char* message) {
+        runtimeError(message + definition->name + "\r\n", token);
+        argStack_.resize(base);
+        return false;
+    };
+    // Pushes one parameter's value; an UNDEFINED value fails the call.
+    auto bind = [&](const SyntaxNode* expression, const char* message) {
+        Value value;
         evaluateOperand(expression, value);
-        if (value.isUndefined()) {
-            runtimeError("argument value error for " + name + "\r\n", token);
-            argStack_.resize(argBase);
-            return false;
-        }
+        if (value.isUndefined()) return fail(message);
         value.clearPath();
         argStack_.push_back(std::move(value));
-    }
+        return true;
+    };
+    for (const SyntaxNode* expression : args)
+        if (!bind(expression, "argument value error for ")) return false;
     size_t paramCount = definition->params.size();
-    if (args.size() > paramCount) {
-        runtimeError("argument number error for " + name + "\r\n", token);
-        argStack_.resize(argBase);
-        return false;
-    }
+    if (args.size() > paramCount) return fail("argument number error for ");
     for (size_t i = args.size(); i < paramCount; ++i) {
         const SyntaxNode* fallback = nullptr;
         if (i >= implicitParams && i - implicitParams < definition->defaults.size())
             fallback = definition->defaults[i - implicitParams];
-        evaluate(fallback, value);
-        if (value.isUndefined()) {
-            runtimeError("no default argument or default argument value error for " + name + "\r\n", token);
-            argStack_.resize(argBase);
-            return false;
-        }
-        value.clearPath();
-        argStack_.push_back(std::move(value));
+        if (!bind(fallback, "no default argument or default argument value error for ")) return false;
     }
     return true;
 }

@@ -71,7 +71,13 @@ void Interpreter::evaluate(const SyntaxNode* node, Value& result) {
 }
 
 void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
-    switch (node->op()) {
+    TokenKind op = node->op();
+    Number number;
+    if (op != TokenKind::LBracket && op != TokenKind::Dot && tryNumeric(node, number)) {
+        number.store(result);
+        return;
+    }
+    switch (op) {
     case TokenKind::Equal:
     case TokenKind::NotEqual:
     case TokenKind::Plus:
@@ -85,29 +91,19 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
     case TokenKind::LessEqual:
     case TokenKind::AndAnd:
     case TokenKind::OrOr: {
-        Number number;
-        if (tryNumeric(node, number)) {
-            number.store(result);
-            return;
-        }
         Value left;
         evaluateOperand(node->left, left);
         Value right;
         evaluateOperand(node->right, right);
-        if (left.is(ValueType::Int) && right.is(ValueType::Int)) {
-            if (applyIntOperator(node->op(), left.intValue(), right.intValue(), result)) return;
-        } else if (left.is(ValueType::Float) && right.is(ValueType::Float)) {
-            if (applyFloatOperator(node->op(), left.floatValue(), right.floatValue(), result)) return;
-        }
-        applyBinary(node->op(), left, right, result);
-        break;
-    }
-    case TokenKind::Not: {
-        Number number;
-        if (tryNumeric(node, number)) {
+        if (left.is(ValueType::Int) && right.is(ValueType::Int) &&
+            intOperation(op, left.intValue(), right.intValue(), number)) {
             number.store(result);
             return;
         }
+        applyBinary(op, left, right, result);
+        break;
+    }
+    case TokenKind::Not: {
         Value operand;
         evaluateOperand(node->right, operand);
         result.setInt(isTrue(operand) ? 0 : 1);

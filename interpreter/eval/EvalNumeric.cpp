@@ -28,48 +28,6 @@ bool fromValue(const Value* value, Number& out) {
     return false;
 }
 
-bool intOperator(TokenKind op, int32_t a, int32_t b, Number& out) {
-    auto ua = static_cast<uint32_t>(a);
-    auto ub = static_cast<uint32_t>(b);
-    switch (op) {
-    case TokenKind::Plus: out = Number::integer(static_cast<int32_t>(ua + ub)); return true;
-    case TokenKind::Minus: out = Number::integer(static_cast<int32_t>(ua - ub)); return true;
-    case TokenKind::Star: out = Number::integer(static_cast<int32_t>(ua * ub)); return true;
-    case TokenKind::Slash:
-        if (b == 0 || (b == -1 && a == INT32_MIN)) return false;
-        out = Number::integer(a / b);
-        return true;
-    case TokenKind::Percent:
-        if (b == 0 || (b == -1 && a == INT32_MIN)) return false;
-        out = Number::integer(a % b);
-        return true;
-    case TokenKind::Equal: out = Number::integer(a == b); return true;
-    case TokenKind::NotEqual: out = Number::integer(a != b); return true;
-    case TokenKind::Greater: out = Number::integer(a > b); return true;
-    case TokenKind::Less: out = Number::integer(a < b); return true;
-    case TokenKind::GreaterEqual: out = Number::integer(a >= b); return true;
-    case TokenKind::LessEqual: out = Number::integer(a <= b); return true;
-    default: return false;
-    }
-}
-
-// At least one operand is a FLOAT: doubles, and no remainder.
-bool floatOperator(TokenKind op, double a, double b, Number& out) {
-    switch (op) {
-    case TokenKind::Plus: out = Number::floating(a + b); return true;
-    case TokenKind::Minus: out = Number::floating(a - b); return true;
-    case TokenKind::Star: out = Number::floating(a * b); return true;
-    case TokenKind::Slash: out = Number::floating(a / b); return true;
-    case TokenKind::Equal: out = Number::integer(a == b); return true;
-    case TokenKind::NotEqual: out = Number::integer(a != b); return true;
-    case TokenKind::Greater: out = Number::integer(a > b); return true;
-    case TokenKind::Less: out = Number::integer(a < b); return true;
-    case TokenKind::GreaterEqual: out = Number::integer(a >= b); return true;
-    case TokenKind::LessEqual: out = Number::integer(a <= b); return true;
-    default: return false;
-    }
-}
-
 } // namespace
 
 const Value* Interpreter::peekVariable(const NameNode* name) {
@@ -164,14 +122,8 @@ bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
     Number left;
     Number right;
     if (!operandNumber(binary->left, left) || !operandNumber(binary->right, right)) return giveUp();
-    if (op == TokenKind::AndAnd || op == TokenKind::OrOr) {
-        bool truth = op == TokenKind::AndAnd ? (isTrueNumber(left) && isTrueNumber(right))
-                                             : (isTrueNumber(left) || isTrueNumber(right));
-        out = Number::integer(truth ? 1 : 0);
-        return true;
-    }
-    if (!left.isFloat && !right.isFloat) return intOperator(op, left.i, right.i, out);
-    return floatOperator(op, left.asDouble(), right.asDouble(), out);
+    if (!left.isFloat && !right.isFloat) return intOperation(op, left.i, right.i, out);
+    return floatOperation(op, left.asDouble(), right.asDouble(), out);
 }
 
 } // namespace vorn

@@ -16,6 +16,7 @@
 #include "builtins/Lib.h"
 #include "parser/Parser.h"
 #include "platform/OutputStream.h"
+#include "values/NumberOps.h"
 #include "values/Storage.h"
 #include "values/Value.h"
 
@@ -43,23 +44,6 @@ private:
     size_t count_;
     const Value* inline_[kInline] = {};
     std::vector<const Value*> heap_;
-};
-
-// A number computed by the numeric fast path (EvalNumeric.cpp).
-struct Number {
-    bool isFloat = false;
-    int32_t i = 0;
-    double f = 0.0;
-
-    static Number integer(int32_t value) { return {false, value, 0.0}; }
-    static Number floating(double value) { return {true, 0, value}; }
-    double asDouble() const { return isFloat ? f : static_cast<double>(i); }
-    void store(Value& result) const {
-        if (isFloat)
-            result.setFloat(f);
-        else
-            result.setInt(i);
-    }
 };
 
 struct Variable {

@@ -1,5 +1,6 @@
 #include "values/Operators.h"
 
+#include "values/NumberOps.h"
 #include "values/NumberText.h"
 #include "values/Storage.h"
 
@@ -31,11 +32,6 @@ void setBool(Value& result, bool truth) {
     setInt(result, truth ? 1 : 0);
 }
 
-void setFloat(Value& result, double number) {
-    result.setFloat(number);
-    dropExtras(result);
-}
-
 void setError(Value& result) {
     result.reset();
     result.setSignal(ControlSignal::OperandError);
@@ -43,58 +39,18 @@ void setError(Value& result) {
 
 // --- numbers --------------------------------------------------------------------
 
-// INT with INT: 32-bit two's complement, wrapping. Division and remainder by
-// zero, and INT_MIN by -1 (whose quotient does not fit), are errors.
-void intOperator(TokenKind op, int32_t a, int32_t b, Value& result) {
-    auto ua = static_cast<uint32_t>(a);
-    auto ub = static_cast<uint32_t>(b);
-    switch (op) {
-    case TokenKind::Plus: return setInt(result, static_cast<int32_t>(ua + ub));
-    case TokenKind::Minus: return setInt(result, static_cast<int32_t>(ua - ub));
-    case TokenKind::Star: return setInt(result, static_cast<int32_t>(ua * ub));
-    case TokenKind::Slash:
-        if (b == 0 || (a == INT32_MIN && b == -1)) return setError(result);
-        return setInt(result, a / b);
-    case TokenKind::Percent:
-        if (b == 0 || (a == INT32_MIN && b == -1)) return setError(result);
-        return setInt(result, a % b);
-    case TokenKind::Equal: return setBool(result, a == b);
-    case TokenKind::NotEqual: return setBool(result, a != b);
-    case TokenKind::Greater: return setBool(result, a > b);
-    case TokenKind::Less: return setBool(result, a < b);
-    case TokenKind::GreaterEqual: return setBool(result, a >= b);
-    case TokenKind::LessEqual: return setBool(result, a <= b);
-    case TokenKind::AndAnd: return setBool(result, a != 0 && b != 0);
-    case TokenKind::OrOr: return setBool(result, a != 0 || b != 0);
-    default: return setError(result);
-    }
-}
-
-// Two numbers, at least one FLOAT: IEEE arithmetic on doubles; no remainder.
-void floatOperator(TokenKind op, double a, double b, Value& result) {
-    switch (op) {
-    case TokenKind::Plus: return setFloat(result, a + b);
-    case TokenKind::Minus: return setFloat(result, a - b);
-    case TokenKind::Star: return setFloat(result, a * b);
-    case TokenKind::Slash: return setFloat(result, a / b);
-    case TokenKind::Equal: return setBool(result, a == b);
-    case TokenKind::NotEqual: return setBool(result, a != b);
-    case TokenKind::Greater: return setBool(result, a > b);
-    case TokenKind::Less: return setBool(result, a < b);
-    case TokenKind::GreaterEqual: return setBool(result, a >= b);
-    case TokenKind::LessEqual: return setBool(result, a <= b);
-    case TokenKind::AndAnd: return setBool(result, a != 0.0 && b != 0.0);
-    case TokenKind::OrOr: return setBool(result, a != 0.0 || b != 0.0);
-    default: return setError(result);
-    }
+// The operator on two numbers (the error result where it has none).
+void numberOperator(TokenKind op, const Number& a, const Number& b, Value& result) {
+    Number out;
+    bool defined = (!a.isFloat && !b.isFloat) ? intOperation(op, a.i, b.i, out)
+                                              : floatOperation(op, a.asDouble(), b.asDouble(), out);
+    if (!defined) return setError(result);
+    out.store(result);
+    dropExtras(result);
 }
 
 bool isNumber(ValueType type) {
     return type == ValueType::Int || type == ValueType::Float;
-}
-
-double asDouble(const Value& number) {
-    return number.is(ValueType::Int) ? static_cast<double>(number.intValue()) : number.floatValue();
 }
 
 // --- string concatenation ---------------------------------------------------------
@@ -207,10 +163,12 @@ void compareOther(TokenKind op, const Value& left, const Value& right, Value& re
 void applyBinary(TokenKind op, const Value& left, const Value& right, Value& result) {
     ValueType leftType = left.type();
     ValueType rightType = right.type();
-    if (leftType == ValueType::Int && rightType == ValueType::Int)
-        return intOperator(op, left.intValue(), right.intValue(), result);
-    if (isNumber(leftType) && isNumber(rightType))
-        return floatOperator(op, asDouble(left), asDouble(right), result);
+    if (isNumber(leftType) && isNumber(rightType)) {
+        auto number = [](const Value& v) {
+            return v.is(ValueType::Int) ? Number::integer(v.intValue()) : Number::floating(v.floatValue());
+        };
+        return numberOperator(op, number(left), number(right), result);
+    }
 
     switch (op) {
     case TokenKind::Equal: return setBool(result, sameValue(left, right));

@@ -1,0 +1,81 @@
+// Arithmetic, comparison and logic on plain numbers: the operators' rules for
+// INT and FLOAT operands, shared by the operators on values and by the
+// evaluator's numeric fast path.
+#pragma once
+
+#include "lexer/Token.h"
+#include "values/Value.h"
+
+#include <cstdint>
+
+namespace vorn {
+
+// An INT or a FLOAT.
+struct Number {
+    bool isFloat = false;
+    int32_t i = 0;
+    double f = 0.0;
+
+    static Number integer(int32_t value) { return {false, value, 0.0}; }
+    static Number floating(double value) { return {true, 0, value}; }
+    double asDouble() const { return isFloat ? f : static_cast<double>(i); }
+    void store(Value& result) const {
+        if (isFloat)
+            result.setFloat(f);
+        else
+            result.setInt(i);
+    }
+};
+
+// INT with INT: 32-bit two's complement, wrapping. False where the operator
+// gives the error result: division and remainder by zero, INT_MIN by -1 (whose
+// quotient does not fit), and operators that do not take numbers.
+inline bool intOperation(TokenKind op, int32_t a, int32_t b, Number& out) {
+    auto ua = static_cast<uint32_t>(a);
+    auto ub = static_cast<uint32_t>(b);
+    switch (op) {
+    case TokenKind::Plus: out = Number::integer(static_cast<int32_t>(ua + ub)); return true;
+    case TokenKind::Minus: out = Number::integer(static_cast<int32_t>(ua - ub)); return true;
+    case TokenKind::Star: out = Number::integer(static_cast<int32_t>(ua * ub)); return true;
+    case TokenKind::Slash:
+        if (b == 0 || (b == -1 && a == INT32_MIN)) return false;
+        out = Number::integer(a / b);
+        return true;
+    case TokenKind::Percent:
+        if (b == 0 || (b == -1 && a == INT32_MIN)) return false;
+        out = Number::integer(a % b);
+        return true;
+    case TokenKind::Equal: out = Number::integer(a == b); return true;
+    case TokenKind::NotEqual: out = Number::integer(a != b); return true;
+    case TokenKind::Greater: out = Number::integer(a > b); return true;
+    case TokenKind::Less: out = Number::integer(a < b); return true;
+    case TokenKind::GreaterEqual: out = Number::integer(a >= b); return true;
+    case TokenKind::LessEqual: out = Number::integer(a <= b); return true;
+    case TokenKind::AndAnd: out = Number::integer(a != 0 && b != 0); return true;
+    case TokenKind::OrOr: out = Number::integer(a != 0 || b != 0); return true;
+    default: return false;
+    }
+}
+
+// Two numbers, at least one a FLOAT (the INT converted): IEEE arithmetic on
+// doubles. False for the remainder, which FLOATs do not have, and for
+// operators that do not take numbers.
+inline bool floatOperation(TokenKind op, double a, double b, Number& out) {
+    switch (op) {
+    case TokenKind::Plus: out = Number::floating(a + b); return true;
+    case TokenKind::Minus: out = Number::floating(a - b); return true;
+    case TokenKind::Star: out = Number::floating(a * b); return true;
+    case TokenKind::Slash: out = Number::floating(a / b); return true;
+    case TokenKind::Equal: out = Number::integer(a == b); return true;
+    case TokenKind::NotEqual: out = Number::integer(a != b); return true;
+    case TokenKind::Greater: out = Number::integer(a > b); return true;
+    case TokenKind::Less: out = Number::integer(a < b); return true;
+    case TokenKind::GreaterEqual: out = Number::integer(a >= b); return true;
+    case TokenKind::LessEqual: out = Number::integer(a <= b); return true;
+    case TokenKind::AndAnd: out = Number::integer(a != 0.0 && b != 0.0); return true;
+    case TokenKind::OrOr: out = Number::integer(a != 0.0 || b != 0.0); return true;
+    default: return false;
+    }
+}
+
+} // namespace vorn
