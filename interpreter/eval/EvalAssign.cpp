@@ -61,7 +61,7 @@ std::string errorFor(const char* message, NameId root) {
 
 void Interpreter::evaluateAssign(const AssignNode* node, Value& result) {
     if (node->target->kind != NodeKind::Name) {
-        if (!assignFieldDirectly(node, result)) assignElement(node, result);
+        if (!assignElementDirectly(node, result)) assignElement(node, result);
         result.reset();
         return;
     }
@@ -143,23 +143,33 @@ bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) 
     return true;
 }
 
-// `object.field = value` where reading the target would report nothing: the
-// target's only effect is then its path (the field name, rooted at the
-// variable), so the value is stored without reading the target first.
-bool Interpreter::assignFieldDirectly(const AssignNode* node, Value& result) {
+// `name[key] = value` and `object.field = value` on a variable that exists,
+// where reading the target would report nothing: the target's only effect is
+// then its one-key path rooted at the variable, so the value is stored without
+// reading the target first.
+bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result) {
     if (node->target->kind != NodeKind::BinaryOp) return false;
     auto* access = static_cast<const BinaryOpNode*>(node->target);
-    if (access->op() != TokenKind::Dot || access->left->kind != NodeKind::Name) return false;
+    if (access->left->kind != NodeKind::Name) return false;
     auto* name = static_cast<const NameNode*>(access->left);
-    auto* member = static_cast<const MemberNode*>(access->right);
-    if (name->isGlobal || name->isCall || member->isCall) return false;
-    MethodCode code = memberMethodCode(member);
-    if (code == MethodCode::_getptr || code == MethodCode::_restore) return false;
-    const Value* object = peekVariable(name);
-    if (!object || !object->is(ValueType::Class) || !object->dict()) return false;
-    if (name->nameId != kSelfNameId) {
-        const Value* field = peekField(access);
-        if (!field || field->isUndefined()) return false;
+    const Value* root = peekVariable(name);
+    if (!root || root->isUndefined()) return false;
+    Value key;
+    if (access->op() == TokenKind::Dot) {
+        auto* member = static_cast<const MemberNode*>(access->right);
+        MethodCode code = memberMethodCode(member);
+        if (member->isCall || code == MethodCode::_getptr || code == MethodCode::_restore) return false;
+        if (!root->is(ValueType::Class) || !root->dict()) return false;
+        if (name->nameId != kSelfNameId) {
+            const Value* field = peekField(access);
+            if (!field || field->isUndefined()) return false;
+        }
+        key = memberKey(member);
+    } else if (access->op() == TokenKind::LBracket) {
+        evaluateOperand(access->right, key);
+        key.clearPath();
+    } else {
+        return false;
     }
     Number number;
     if (node->value->kind == NodeKind::BinaryOp && tryNumeric(node->value, number))
@@ -168,8 +178,11 @@ bool Interpreter::assignFieldDirectly(const AssignNode* node, Value& result) {
         evaluateOperand(node->value, result);
     result.clearPath();
     PathKeys keys(1);
-    keys[0] = &memberKey(member);
-    assignLocalRoot(name->nameId, keys, result, node->token);
+    keys[0] = &key;
+    if (name->isGlobal)
+        assignGlobalRoot(name->nameId, keys, result, node->token);
+    else
+        assignLocalRoot(name->nameId, keys, result, node->token);
     return true;
 }
 

@@ -144,7 +144,7 @@ private:
     // A field read `name.field` that needs no method table and reports no
     // error: the field's value, or null.
     const Value* peekField(const BinaryOpNode* access);
-    bool assignFieldDirectly(const AssignNode* node, Value& result);
+    bool assignElementDirectly(const AssignNode* node, Value& result);
     // Numeric fast path: true when `node` computed a plain number.
     bool tryNumeric(const SyntaxNode* node, Number& out);
     bool operandNumber(const SyntaxNode* node, Number& out);

@@ -32,15 +32,7 @@ bool keyLess(const Value& a, const Value& b) {
     switch (a.type()) {
     case ValueType::Int: return a.intValue() < b.intValue();
     case ValueType::Float: return floatLess(a.floatValue(), b.floatValue());
-    case ValueType::String: {
-        std::string_view x = a.str();
-        std::string_view y = b.str();
-        if (x.data() == y.data() && x.size() == y.size()) return false; // one shared buffer
-        // Keys usually differ in their first byte: decide that without a call.
-        if (!x.empty() && !y.empty() && x[0] != y[0])
-            return static_cast<unsigned char>(x[0]) < static_cast<unsigned char>(y[0]);
-        return x < y; // bytes compared unsigned
-    }
+    case ValueType::String: return stringKeyLess(a.str(), b.str());
     case ValueType::Array: return addressLess(a.array(), b.array());
     case ValueType::Dict:
     case ValueType::Class: return addressLess(a.dict(), b.dict());

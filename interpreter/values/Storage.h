@@ -11,12 +11,25 @@
 
 namespace vorn {
 
+// Byte-wise order of two texts, bytes unsigned, a proper prefix first.
+inline bool stringKeyLess(std::string_view x, std::string_view y) {
+    if (x.data() == y.data() && x.size() == y.size()) return false; // one shared buffer
+    // Keys usually differ in their first byte: decide that without a call.
+    if (!x.empty() && !y.empty() && x[0] != y[0])
+        return static_cast<unsigned char>(x[0]) < static_cast<unsigned char>(y[0]);
+    return x < y;
+}
+
 // keyLess as a comparator; also compares a STRING key with plain text, so that
 // the global dictionary can be searched by a variable's name without making a
 // value.
 struct KeyLess {
     using is_transparent = void;
-    bool operator()(const Value& a, const Value& b) const { return keyLess(a, b); }
+    bool operator()(const Value& a, const Value& b) const {
+        // Most keys are strings (member names, words): decided here inline.
+        if (a.is(ValueType::String) && b.is(ValueType::String)) return stringKeyLess(a.str(), b.str());
+        return keyLess(a, b);
+    }
     bool operator()(const Value& a, std::string_view b) const;
     bool operator()(std::string_view a, const Value& b) const;
 };
