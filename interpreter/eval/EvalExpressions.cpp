@@ -106,7 +106,7 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
     case TokenKind::Not: {
         Value operand;
         evaluateOperand(node->right, operand);
-        result.setInt(isTrue(operand) ? 0 : 1);
+        result = applyNot(operand);
         break;
     }
     case TokenKind::LBracket: {

@@ -55,14 +55,13 @@ Interpreter::~Interpreter() {
 
 Interpreter* Interpreter::firstInterpreter() { return gFirstInterpreter.load(); }
 
-// The frame that topFrame and globalFrame give while no frame exists.
+// The frame that topFrame gives while no frame exists.
 ScopeFrame& Interpreter::emptyFrame() {
     static thread_local ScopeFrame empty;
     empty.variables.clear();
     return empty;
 }
 
-ScopeFrame& Interpreter::globalFrame() { return depth_ == 0 ? emptyFrame() : *frames_[0]; }
 
 ScopeFrame& Interpreter::pushFrame(std::string_view name, const char* label, int32_t level) {
     if (depth_ == frames_.size()) frames_.push_back(std::make_unique<ScopeFrame>());

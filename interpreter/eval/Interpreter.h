@@ -106,10 +106,8 @@ public:
     void emit(std::string_view text);
 
     ScopeFrame& topFrame() { return top_ ? *top_ : emptyFrame(); }
-    ScopeFrame& globalFrame();
     ScopeFrame& pushFrame(std::string_view name, const char* label, int32_t level);
     void popFrame();
-    size_t frameDepth() const { return depth_; }
 
     // The global variable `name`, or null (no globals dictionary, or absent).
     const Value* readGlobal(std::string_view name);
@@ -130,8 +128,6 @@ public:
     // True when evaluating `node` cannot change any variable.
     static bool changesNothing(const SyntaxNode* node);
 
-    Parser& parser() { return parser_; }
-    const std::vector<Value>& args() const { return args_; }
 
 private:
     // Expressions

@@ -119,7 +119,6 @@ public:
     static Value null() { Value v; v.header_.type = static_cast<uint8_t>(ValueType::Null); return v; }
     static Value integer(int32_t number) { return Value(number); }
     static Value floating(double number) { Value v; v.setFloat(number); return v; }
-    static Value string(std::string_view text) { return Value(text); }
     static Value handle(void* pointer, HandleKind kind) { Value v; v.setHandle(pointer, kind); return v; }
     // A counted handle: takes over the caller's one reference to `cell`.
     static Value countedHandle(HandleCell* cell, HandleKind kind, uint8_t marks);
