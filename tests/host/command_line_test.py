@@ -1,0 +1,84 @@
+#!/usr/bin/env python3
+"""The interpreter's command line: which script it runs, what it says when the
+script cannot be read, and the prompt of an interactive start. Each case runs
+the program in a fresh temporary folder and compares standard output byte for
+byte; the exit code is always 0.
+
+Usage: command_line_test.py --vorn <path of Vorn or Vorn32>
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+BANNER = (
+    b"Vorn programming language version 1.0.0 (LINUX)\n"
+    b"A small dynamically typed scripting language.\n\n"
+    b"You can run Vorn followed by your script file (Vorn myscript.vn)\n"
+    b"Or input your script file here to run:\n"
+)
+SHOW_ARGUMENTS = b"main() {\n    print(_getargv());\n}\n"
+
+
+def run(program, arguments, folder, stdin=b""):
+    completed = subprocess.run([program] + arguments, cwd=folder, input=stdin,
+                               capture_output=True, timeout=60)
+    return completed.returncode, completed.stdout
+
+
+def cases(vorn, folder):
+    """Yields (name, exit code, output, expected output)."""
+    with open(os.path.join(folder, "empty.vn"), "wb"):
+        pass
+    with open(os.path.join(folder, "show.vn"), "wb") as script:
+        script.write(SHOW_ARGUMENTS)
+    os.mkdir(os.path.join(folder, "sub"))
+    with open(os.path.join(folder, "sub", "show.vn"), "wb") as script:
+        script.write(SHOW_ARGUMENTS)
+
+    code, out = run(vorn, ["missing.vn"], folder)
+    yield "missing script", code, out, b"cannot open file missing.vn."
+    code, out = run(vorn, ["empty.vn"], folder)
+    yield "empty script", code, out, b"cannot open file empty.vn."
+    code, out = run(vorn, ["sub/show.vn", "x", "5"], folder)
+    yield "arguments", code, out, b'["sub/show.vn" , "x" , "5" ] \n'
+
+    # At the prompt a path with a "/" is used as typed.
+    code, out = run(vorn, [], folder, b"sub/show.vn\n")
+    yield "prompt with folder", code, out, BANNER + b'["sub/show.vn" ] \n'
+    # A bare name is looked for beside the interpreter, not in the current folder.
+    home = os.path.join(folder, "home")
+    os.mkdir(home)
+    copy = os.path.join(home, os.path.basename(vorn))
+    shutil.copy2(vorn, copy)
+    shutil.copy2(os.path.join(folder, "show.vn"), os.path.join(home, "show.vn"))
+    expected_path = (home + "/show.vn").encode()
+    code, out = run(copy, [], folder, b"show.vn\n")
+    yield "prompt with bare name", code, out, BANNER + b'["' + expected_path + b'" ] \n'
+    code, out = run(copy, [], folder, b"")
+    yield "prompt at end of input", code, out, BANNER + b"cannot open file ."
+    code, out = run(copy, [], folder, b"\n")
+    yield "prompt with empty line", code, out, BANNER + b"cannot open file " + home.encode() + b"/."
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--vorn", required=True)
+    vorn = os.path.abspath(parser.parse_args().vorn)
+    failures = 0
+    folder = tempfile.mkdtemp(prefix="vorn-command-line-")
+    try:
+        for name, code, out, expected in cases(vorn, folder):
+            if code != 0 or out != expected:
+                failures += 1
+                print(f"FAIL {name}: exit {code}\n  got      {out!r}\n  expected {expected!r}")
+    finally:
+        shutil.rmtree(folder, ignore_errors=True)
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
