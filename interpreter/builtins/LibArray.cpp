@@ -212,7 +212,10 @@ Outcome create3d(const Value& receiver, MethodArgs args, Value&) {
 
 Outcome getptr(const Value& receiver, MethodArgs args, Value& result) {
     if (!isNoArgument(args)) return Outcome::WrongCount;
-    if (ArrayStorage* storage = receiver.array()) result = storagePointer(storage);
+    if (ArrayStorage* storage = receiver.array()) {
+        storage->addressTaken = true;
+        result = storagePointer(storage);
+    }
     return Outcome::Done;
 }
 

@@ -36,6 +36,9 @@ struct KeyLess {
 
 struct ArrayStorage : RefCounted {
     std::vector<Value> items;
+    // Set once the address was handed to a script (_getptr): such storage is
+    // never reused for another array, so a stale pointer cannot adopt one.
+    bool addressTaken = false;
 };
 
 // A number no other dictionary storage of this process has or had, so that a

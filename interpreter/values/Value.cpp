@@ -104,6 +104,44 @@ namespace {
 
 enum class FreeKind : uint8_t { Array, Dict, Path, Cell };
 
+// Freed small array storages kept by this thread, with their element buffers,
+// for the next small array: short-lived arrays (pairs from a dictionary walk,
+// literals in a loop) then cost no allocation. Sanitised builds keep none.
+struct ArrayStorageCache {
+#ifdef VORN_SANITIZED
+    static constexpr size_t kLimit = 0;
+#else
+    static constexpr size_t kLimit = 64;
+#endif
+    static constexpr size_t kLargestKept = 32; // elements of capacity
+    ArrayStorage* storages[kLimit > 0 ? kLimit : 1];
+    size_t count = 0;
+    ~ArrayStorageCache() {
+        while (count > 0) delete storages[--count];
+    }
+};
+
+thread_local ArrayStorageCache tlsArrayStorages;
+
+void recycleArray(ArrayStorage* storage) {
+    storage->items.clear(); // may queue nested storage for freeing
+    ArrayStorageCache& cache = tlsArrayStorages;
+    if (cache.count < ArrayStorageCache::kLimit && storage->items.capacity() <= ArrayStorageCache::kLargestKept &&
+        !storage->addressTaken) {
+        cache.storages[cache.count++] = storage;
+        return;
+    }
+    delete storage;
+}
+
+ArrayStorage* newArrayStorage() {
+    ArrayStorageCache& cache = tlsArrayStorages;
+    if (cache.count == 0) return new (std::nothrow) ArrayStorage();
+    ArrayStorage* storage = cache.storages[--cache.count];
+    storage->refs.store(1, std::memory_order_relaxed);
+    return storage;
+}
+
 struct PendingFree {
     RefCounted* object;
     FreeKind kind;
@@ -119,7 +157,7 @@ void destroyNow(const PendingFree& item) {
             RegistryLock lock;
             registry().arrays.erase(storage);
         }
-        delete storage;
+        recycleArray(storage);
         break;
     }
     case FreeKind::Dict: {
@@ -245,24 +283,15 @@ Value& Value::assignShared(const Value& other) {
     header_ = other.header_;
     payload_ = other.payload_;
     path_ = other.path_;
-    if (oldHeader.flags & kCounted) {
-        Value old;
-        old.header_ = oldHeader;
-        old.payload_ = oldPayload;
-    }
-    if (oldPath && dropRef(oldPath)) scheduleFree(oldPath, FreeKind::Path);
+    if ((oldHeader.flags & kCounted) || oldPath) releaseOld(oldHeader, oldPayload, oldPath);
     return *this;
 }
 
-Value& Value::operator=(Value&& other) noexcept {
-    if (this == &other) return *this;
-    Value old(std::move(*this));
-    header_ = other.header_;
-    payload_ = other.payload_;
-    path_ = other.path_;
-    other.header_ = Header();
-    other.path_ = nullptr;
-    return *this;
+void Value::releaseOld(Header header, Payload payload, PathNode* path) {
+    Value old;
+    old.header_ = header;
+    old.payload_ = payload;
+    old.path_ = path;
 }
 
 void Value::retag(ValueType t) {
@@ -291,12 +320,12 @@ Value Value::makeArray(int64_t count) {
     Value v;
     v.setPayloadKind(ValueType::Array, 0);
     if (count < 0) return v;
-    auto* storage = new (std::nothrow) ArrayStorage();
+    ArrayStorage* storage = newArrayStorage();
     if (!storage) return v;
     try {
         storage->items.resize(static_cast<size_t>(count));
     } catch (const std::exception&) {
-        delete storage;
+        recycleArray(storage);
         return v; // too large to allocate: an ARRAY without storage
     }
     StorageRegistry::registerArray(storage);

@@ -113,7 +113,20 @@ public:
         }
         return assignShared(other);
     }
-    Value& operator=(Value&& other) noexcept;
+    Value& operator=(Value&& other) noexcept {
+        if (this == &other) return *this;
+        // Take `other` first: it may live in storage that only this value keeps.
+        Header oldHeader = header_;
+        Payload oldPayload = payload_;
+        PathNode* oldPath = path_;
+        header_ = other.header_;
+        payload_ = other.payload_;
+        path_ = other.path_;
+        other.header_ = Header();
+        other.path_ = nullptr;
+        if ((oldHeader.flags & kCounted) || oldPath) releaseOld(oldHeader, oldPayload, oldPath);
+        return *this;
+    }
 
     // --- construction -------------------------------------------------------
     static Value null() { Value v; v.header_.type = static_cast<uint8_t>(ValueType::Null); return v; }
@@ -238,6 +251,7 @@ private:
     };
 
     Value& assignShared(const Value& other);
+    static void releaseOld(Header header, Payload payload, PathNode* path);
     void setScalar(ValueType t) {
         if (header_.flags & kCounted) releasePayload();
         header_.type = static_cast<uint8_t>(t);
