@@ -69,8 +69,9 @@ Lib* Interpreter::methodTableFor(ValueType type) {
     }
 }
 
-// A method-table receiver named by a variable is used where it lives, without
-// a copy, when nothing the call evaluates can change that variable.
+// A string, array or dictionary receiver named by a variable is used where it
+// lives, without a copy, when nothing the call evaluates can change that
+// variable (a method of these tables never runs script code).
 const Value* Interpreter::tableReceiver(const BinaryOpNode* node) {
     if (node->left->kind != NodeKind::Name) return nullptr;
     auto* member = static_cast<const MemberNode*>(node->right);
@@ -91,22 +92,13 @@ void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wan
     result.setNull();
     auto* member = static_cast<const MemberNode*>(node->right);
     const std::string& name = member->token.text;
-    if (const Value* receiver = tableReceiver(node)) {
-        size_t argBase = argStack_.size();
-        for (const SyntaxNode* expression : member->args) {
-            Value argument;
-            evaluate(expression, argument);
-            argStack_.push_back(std::move(argument));
-        }
-        MethodArgs args(argStack_.data() + argBase, argStack_.size() - argBase);
-        Lib* table = methodTableFor(receiver->type());
-        if (!table->invoke(name, memberMethodCode(member), *receiver, args, result))
-            runtimeError(table->message(), member->token);
-        argStack_.resize(argBase);
-        return;
+    Value evaluated;
+    const Value* receiver = tableReceiver(node);
+    if (!receiver) {
+        evaluate(node->left, evaluated);
+        receiver = &evaluated;
     }
-    Value object;
-    evaluate(node->left, object);
+    const Value& object = *receiver;
 
     size_t argBase = argStack_.size();
     for (const SyntaxNode* expression : member->args) {
