@@ -5,7 +5,7 @@ Every benchmark exists three times in this folder: <name>.vn, <name>.lua and
 <name>.py, each printing the same small result. For each one this script runs
 the three programs, checks that their outputs agree (Vorn's print ends every
 piece with a space, so trailing spaces are ignored), and prints a table of wall
-time and peak resident memory with the Vorn/Lua and Vorn/Python ratios and
+time and peak resident memory with the Vorn/Lua and Vorn/Python ratios of both and
 their geometric means. A language that fails (missing program, crash, timeout,
 wrong output) is reported in the table and left out of the means.
 
@@ -149,11 +149,16 @@ def format_ratio(value):
     return f"{value:8.2f}" if value is not None else f"{'-':>8}"
 
 
-def ratio(outcomes, other):
+def ratio(outcomes, other, measure=lambda outcome: outcome.seconds):
+    """Vorn's figure over another language's, or None when either failed."""
     vorn = outcomes["vorn"]
-    if vorn.ok and outcomes[other].ok and outcomes[other].seconds > 0:
-        return vorn.seconds / outcomes[other].seconds
+    if vorn.ok and outcomes[other].ok and measure(outcomes[other]) > 0:
+        return measure(vorn) / measure(outcomes[other])
     return None
+
+
+def memory(outcome):
+    return outcome.peak_kb
 
 
 def geometric_mean(values):
@@ -207,28 +212,38 @@ def main():
     print()
     header = (
         f"{'benchmark':<12}{'Vorn s':>8}{'Lua s':>8}{'Py s':>8}"
-        f"{'V/Lua':>8}{'V/Py':>8}{'Vorn MB':>8}{'Lua MB':>8}{'Py MB':>8}"
+        f"{'V/Lua':>8}{'V/Py':>8}{'Vorn MB':>8}{'Lua MB':>8}{'Py MB':>8}{'mV/Lua':>8}{'mV/Py':>8}"
     )
     print(header)
     print("-" * len(header))
-    lua_ratios, python_ratios = [], []
+    columns = {"time lua": [], "time python": [], "memory lua": [], "memory python": []}
     for name in names:
         outcomes = results[name]
-        lua_ratio, python_ratio = ratio(outcomes, "lua"), ratio(outcomes, "python")
-        lua_ratios.append(lua_ratio)
-        python_ratios.append(python_ratio)
+        row = {
+            "time lua": ratio(outcomes, "lua"),
+            "time python": ratio(outcomes, "python"),
+            "memory lua": ratio(outcomes, "lua", memory),
+            "memory python": ratio(outcomes, "python", memory),
+        }
+        for key, value in row.items():
+            columns[key].append(value)
         print(
             f"{name:<12}"
             + "".join(format_seconds(outcomes[lang]) for lang in LANGUAGES)
-            + format_ratio(lua_ratio)
-            + format_ratio(python_ratio)
+            + format_ratio(row["time lua"])
+            + format_ratio(row["time python"])
             + "".join(format_memory(outcomes[lang]) for lang in LANGUAGES)
+            + format_ratio(row["memory lua"])
+            + format_ratio(row["memory python"])
         )
     print("-" * len(header))
     print(
         f"{'geo. mean':<12}{'':>24}"
-        + format_ratio(geometric_mean(lua_ratios))
-        + format_ratio(geometric_mean(python_ratios))
+        + format_ratio(geometric_mean(columns["time lua"]))
+        + format_ratio(geometric_mean(columns["time python"]))
+        + f"{'':>24}"
+        + format_ratio(geometric_mean(columns["memory lua"]))
+        + format_ratio(geometric_mean(columns["memory python"]))
     )
 
     failures = [
