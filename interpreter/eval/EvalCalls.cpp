@@ -8,7 +8,7 @@
 namespace vorn {
 
 bool Interpreter::enterCall(const Token& token) {
-    if (!nativeStackNearlyExhausted()) return true;
+    if (!stackBelow(stackLimit_)) return true;
     runtimeError("call stack overflow: recursion too deep\r\n", token);
     return false;
 }

@@ -13,8 +13,6 @@
 namespace vorn {
 namespace {
 
-bool isTrueNumber(const Number& n) { return n.isFloat ? n.f != 0.0 : n.i != 0; }
-
 bool fromValue(const Value* value, Number& out) {
     if (!value) return false;
     if (value->is(ValueType::Int)) {
@@ -105,7 +103,7 @@ bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
     if (op == TokenKind::Not) {
         Number operand;
         if (!operandNumber(binary->right, operand)) return giveUp();
-        out = Number::integer(isTrueNumber(operand) ? 0 : 1);
+        out = Number::integer(operand.isTrue() ? 0 : 1);
         return true;
     }
     if (op == TokenKind::LBracket) {

@@ -21,6 +21,18 @@ void Interpreter::evaluateBlock(const BlockNode* node, Value& result) {
     }
 }
 
+// Evaluates a condition into `result` and tests it; a condition on plain
+// numbers is decided without making its value.
+bool Interpreter::holds(const SyntaxNode* condition, Value& result) {
+    Number number;
+    if (condition->kind == NodeKind::BinaryOp && !stopped_ && tryNumeric(condition, number)) {
+        result.reset();
+        return number.isTrue();
+    }
+    evaluateOperand(condition, result);
+    return isTrue(result);
+}
+
 // Runs a body or branch; true when a signal ended it early (left in result).
 bool Interpreter::runBody(const NodeList& body, Value& result) {
     for (const SyntaxNode* statement : body) {
@@ -32,8 +44,7 @@ bool Interpreter::runBody(const NodeList& body, Value& result) {
 }
 
 void Interpreter::evaluateIf(const IfStmtNode* node, Value& result) {
-    evaluateOperand(node->condition, result);
-    const NodeList& branch = isTrue(result) ? node->thenStatements : node->elseStatements;
+    const NodeList& branch = holds(node->condition, result) ? node->thenStatements : node->elseStatements;
     if (runBody(branch, result)) return;
     result.reset();
 }
@@ -56,8 +67,7 @@ static bool loopPass(Interpreter& interpreter, const NodeList& body, Value& resu
 
 void Interpreter::evaluateWhile(const WhileStmtNode* node, Value& result) {
     for (;;) {
-        evaluateOperand(node->condition, result);
-        if (!isTrue(result)) break;
+        if (!holds(node->condition, result)) break;
         if (!loopPass(*this, node->body, result)) return;
     }
     result.reset();
@@ -66,8 +76,7 @@ void Interpreter::evaluateWhile(const WhileStmtNode* node, Value& result) {
 void Interpreter::evaluateFor(const ForStmtNode* node, Value& result) {
     for (const SyntaxNode* statement : node->init) evaluate(statement, result);
     for (;;) {
-        evaluateOperand(node->condition, result);
-        if (!isTrue(result)) break;
+        if (!holds(node->condition, result)) break;
         if (!loopPass(*this, node->body, result)) return;
         for (const SyntaxNode* statement : node->step) evaluate(statement, result);
     }

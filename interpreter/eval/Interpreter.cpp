@@ -1,6 +1,7 @@
 #include "eval/Interpreter.h"
 
 #include "parser/ErrorLine.h"
+#include "platform/Stack.h"
 #include "values/Storage.h"
 
 #include <atomic>
@@ -44,7 +45,8 @@ Value& ScopeFrame::insertSlow(NameId id, uint32_t& hint) {
 // ---------------------------------------------------------------------------
 // Setup
 
-Interpreter::Interpreter(Parser& parser) : parser_(parser) {
+// An interpreter runs on the thread that builds it.
+Interpreter::Interpreter(Parser& parser) : parser_(parser), stackLimit_(nativeStackLimit()) {
     Interpreter* none = nullptr;
     gFirstInterpreter.compare_exchange_strong(none, this);
 }

@@ -162,6 +162,7 @@ private:
                     const Token& token);
     // Statements
     void evaluateBlock(const BlockNode* node, Value& result);
+    bool holds(const SyntaxNode* condition, Value& result);
     void evaluateIf(const IfStmtNode* node, Value& result);
     void evaluateWhile(const WhileStmtNode* node, Value& result);
     void evaluateFor(const ForStmtNode* node, Value& result);
@@ -180,6 +181,7 @@ private:
     Lib* methodTableFor(ValueType type);
 
     Parser& parser_;
+    uintptr_t stackLimit_; // calls below it report a runtime error (EvalCalls.cpp)
     static ScopeFrame& emptyFrame();
 
     std::vector<std::unique_ptr<ScopeFrame>> frames_; // reused; addresses stay put

@@ -25,24 +25,6 @@ bool startThread(size_t stackBytes, std::function<void()> body, pthread_t& threa
     return started;
 }
 
-// The lowest address the evaluator may reach on this thread (stacks grow down
-// on every platform we build for). Computed once per thread.
-uintptr_t computeStackLimit() {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
-    void* low = nullptr;
-    size_t size = 0;
-    pthread_attr_getstack(&attributes, &low, &size);
-    pthread_attr_destroy(&attributes);
-    // Keep a margin for built-ins that recurse after the check (rendering,
-    // copying) and for the larger frames of sanitised builds.
-    size_t margin = size / 8;
-    if (margin < (size_t(256) << 10)) margin = size / 2;
-    return reinterpret_cast<uintptr_t>(low) + margin;
-}
-
-thread_local uintptr_t tlsStackLimit = 0;
-
 } // namespace
 
 void runWithLargeStack(size_t stackBytes, const std::function<void()>& body) {
@@ -54,17 +36,18 @@ void runWithLargeStack(size_t stackBytes, const std::function<void()>& body) {
     pthread_join(thread, nullptr);
 }
 
-bool startDetachedThread(size_t stackBytes, std::function<void()> body) {
-    pthread_t thread;
-    if (!startThread(stackBytes, std::move(body), thread)) return false;
-    pthread_detach(thread);
-    return true;
-}
-
-bool nativeStackNearlyExhausted() {
-    if (tlsStackLimit == 0) tlsStackLimit = computeStackLimit();
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return here < tlsStackLimit;
+uintptr_t nativeStackLimit() {
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
+    void* low = nullptr;
+    size_t size = 0;
+    pthread_attr_getstack(&attributes, &low, &size);
+    pthread_attr_destroy(&attributes);
+    // Keep a margin for built-ins that recurse after the check (rendering,
+    // copying) and for the larger frames of sanitised builds.
+    size_t margin = size / 8;
+    if (margin < (size_t(256) << 10)) margin = size / 2;
+    return reinterpret_cast<uintptr_t>(low) + margin;
 }
 
 } // namespace vorn

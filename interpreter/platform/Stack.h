@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 
 namespace vorn {
@@ -16,11 +17,13 @@ constexpr size_t kInterpreterStackBytes = size_t(1) << 30;
 // Falls back to running it on the calling thread if no such thread can start.
 void runWithLargeStack(size_t stackBytes, const std::function<void()>& body);
 
-// Starts `body` on a new detached thread with a stack of `stackBytes`; false
-// when the thread cannot be started.
-bool startDetachedThread(size_t stackBytes, std::function<void()> body);
+// The lowest stack address the current thread may use before it counts as
+// nearly exhausted (stacks grow down on every platform we build for).
+uintptr_t nativeStackLimit();
 
-// True when the current thread's stack is nearly used up.
-bool nativeStackNearlyExhausted();
+// True when the caller's frame lies below `limit`.
+inline bool stackBelow(uintptr_t limit) {
+    return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)) < limit;
+}
 
 } // namespace vorn

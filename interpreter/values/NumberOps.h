@@ -19,6 +19,7 @@ struct Number {
     static Number integer(int32_t value) { return {false, value, 0.0}; }
     static Number floating(double value) { return {true, 0, value}; }
     double asDouble() const { return isFloat ? f : static_cast<double>(i); }
+    bool isTrue() const { return isFloat ? f != 0.0 : i != 0; } // as the truth test of values
     void store(Value& result) const {
         if (isFloat)
             result.setFloat(f);
