@@ -147,8 +147,6 @@ void Interpreter::evaluateOperand(const SyntaxNode* node, Value& result) {
         if (index->op() == TokenKind::Dot) {
             result.reset();
             memberAccess(index, result, false);
-            if (result.signal() == ControlSignal::OperandError)
-                runtimeError("unsupported operand type", index->token);
             return;
         }
     }
