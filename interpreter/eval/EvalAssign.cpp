@@ -217,7 +217,7 @@ void Interpreter::assignGlobalRoot(NameId root, const PathKeys& keys, const Valu
             runtimeError(errorFor("global dict error for ", root), token);
             return;
         }
-        Value& entry = storage->entries[first];
+        Value& entry = storage->entryFor(first);
         if (keys.size() == 1)
             entry = value;
         else
@@ -252,13 +252,13 @@ void Interpreter::assignLocalRoot(NameId root, const PathKeys& keys, const Value
     if (holder.is(ValueType::Dict) || holder.is(ValueType::Class)) {
         DictStorage* storage = holder.dict();
         if (keys.size() == 1) {
-            if (storage) storage->entries[first] = value;
+            if (storage) storage->entryFor(first) = value;
             return;
         }
         Value absent;
         Value* entry = &absent;
         if (storage) {
-            auto found = storage->entries.find(first);
+            auto found = storage->findKey(first);
             if (found != storage->entries.end()) entry = &found->second;
         }
         assignPath(root, keys, entry, value, token);
@@ -300,7 +300,7 @@ void Interpreter::assignPath(NameId root, const PathKeys& keys, Value* element,
         const Value& key = *keys[i];
         if (current->is(ValueType::Dict) || current->is(ValueType::Class)) {
             DictStorage* storage = current->dict();
-            auto found = storage ? storage->entries.find(key) : DictStorage::Map::iterator();
+            auto found = storage ? storage->findKey(key) : DictStorage::Map::iterator();
             if (!storage || found == storage->entries.end()) {
                 runtimeError(errorFor("dict index error for ", root), token);
                 return;
@@ -337,7 +337,7 @@ void Interpreter::assignPath(NameId root, const PathKeys& keys, Value* element,
         return;
     case ValueType::Dict:
     case ValueType::Class:
-        if (!last.isUndefined() && current->dict()) current->dict()->entries[last] = value;
+        if (!last.isUndefined() && current->dict()) current->dict()->entryFor(last) = value;
         return;
     default: runtimeError(errorFor("index error for ", root), token); return;
     }

@@ -56,7 +56,7 @@ void Interpreter::bindMethod(const FunctionDefNode* node, Value& result) {
     Value method = Value::handle(const_cast<FunctionDefNode*>(node), HandleKind::Function);
     method.setFuncType(FuncType::Member);
     NameId key = resolveNameId(node->memberNameId, std::string_view(node->name).substr(dot + 1));
-    self->dict()->entries[internedString(key)] = std::move(method);
+    self->dict()->entryFor(internedString(key)) = std::move(method);
     result.reset();
 }
 
@@ -149,7 +149,7 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
     const std::string& name = member->token.text;
     const Value* found = nullptr;
     if (DictStorage* members = object.dict()) {
-        auto entry = members->entries.find(key);
+        auto entry = members->findKey(key);
         if (entry != members->entries.end()) found = &entry->second;
     }
     if (!found || !isFunctionValue(*found)) {

@@ -166,7 +166,7 @@ void Interpreter::readElement(const Value& container, const Value& key, Value& r
     case ValueType::Class:
         if (!key.isUndefined() && container.dict()) {
             auto& entries = container.dict()->entries;
-            auto found = entries.find(key);
+            auto found = container.dict()->findKey(key);
             if (found != entries.end()) result = found->second;
         }
         break;

@@ -51,7 +51,7 @@ const Value* Interpreter::peekField(const BinaryOpNode* access) {
     bool throughSelf = name->nameId == kSelfNameId;
     if (!throughSelf && isPrivateMember(member->token.text)) return nullptr;
     auto& entries = object->dict()->entries;
-    auto found = entries.find(memberKey(member));
+    auto found = object->dict()->findKey(memberKey(member));
     return found == entries.end() ? nullptr : &found->second;
 }
 

@@ -42,7 +42,9 @@ const Value& internedString(NameId id) {
     }
     const Value* value = chunk[id % kChunk].load(std::memory_order_relaxed);
     if (!value) {
-        value = new Value(std::string_view(nameText(id)));
+        auto* made = new Value(std::string_view(nameText(id)));
+        made->makeTextPermanent(id);
+        value = made;
         chunk[id % kChunk].store(value, std::memory_order_release);
     }
     return *value;

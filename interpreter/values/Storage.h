@@ -5,6 +5,7 @@
 
 #include "values/Value.h"
 
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -53,7 +54,41 @@ struct DictStorage : RefCounted {
     // that a remembered position can tell whether it is still valid.
     uint64_t removals = 0;
     const uint64_t serial = nextDictSerial();
+
+    // find, remembering where keys with an interned name's text were found:
+    // an object's fields are looked up by member names again and again.
+    Map::iterator findKey(const Value& key);
+    // The entry of `key`, inserted (UNDEFINED) when absent.
+    Value& entryFor(const Value& key);
+
+private:
+    // Entries are never moved by insertions, so a remembered entry stays valid
+    // until something is removed. Used only while no script thread runs.
+    struct RecentKey {
+        const StringRep* text = nullptr;
+        uint64_t removals = 0;
+        Map::iterator entry;
+    };
+    static constexpr size_t kRecentKeys = 8;
+    RecentKey* recentSlot(const StringRep* text) { return &recent_[text->internedId % kRecentKeys]; }
+    RecentKey recent_[kRecentKeys];
 };
+
+inline DictStorage::Map::iterator DictStorage::findKey(const Value& key) {
+    const StringRep* text = key.permanentText();
+    if (!text || gScriptThreadsStarted.load(std::memory_order_relaxed)) return entries.find(key);
+    RecentKey* slot = recentSlot(text);
+    if (slot->text == text && slot->removals == removals) return slot->entry;
+    auto found = entries.find(key);
+    if (found != entries.end()) *slot = {text, removals, found};
+    return found;
+}
+
+inline Value& DictStorage::entryFor(const Value& key) {
+    auto found = findKey(key);
+    if (found != entries.end()) return found->second;
+    return entries.emplace(key, Value()).first->second;
+}
 
 // The process-wide registry of live array and dictionary storage.
 namespace StorageRegistry {

@@ -66,6 +66,7 @@ enum AttrMark : uint8_t { kIteratorMark = 1, kReverseIteratorMark = 2, kIterator
 
 // A string buffer; the bytes follow the header. Immutable once shared.
 struct StringRep : RefCounted {
+    NameId internedId = 0; // an interned name's text (never freed, never edited), else 0
     size_t size = 0;
     size_t capacity = 0;
     char* data() { return reinterpret_cast<char*>(this + 1); }
@@ -159,6 +160,14 @@ public:
     int32_t intValue() const { return is(ValueType::Int) ? payload_.i : 0; }
     double floatValue() const { return is(ValueType::Float) ? payload_.f : 0.0; }
     std::string_view str() const;
+    // The text of an interned name (never freed): its address identifies it.
+    const StringRep* permanentText() const {
+        return (is(ValueType::String) && payload_.string && payload_.string->internedId) ? payload_.string : nullptr;
+    }
+    // Marks this STRING's text as the interned name `id` (InternedStrings only).
+    void makeTextPermanent(NameId id) {
+        if (is(ValueType::String) && payload_.string) payload_.string->internedId = id;
+    }
     void* handle() const { return is(ValueType::Handle) ? payload_.p : nullptr; }
     HandleKind handleKind() const { return static_cast<HandleKind>(header_.flags >> kHandleKindShift); }
     ArrayStorage* array() const { return is(ValueType::Array) ? payload_.array : nullptr; }
