@@ -9,8 +9,16 @@
 // evaluation yields UNDEFINED at once, so the walk unwinds.
 //
 // Frames hold variables as (NameId, Value) pairs found by a linear scan of
-// interned ids, helped by a per-node slot hint. Frames are kept and reused, so a call allocates nothing in the steady state. No reference into a
-// frame's variables is ever held across an evaluation, which may add variables.
+// interned ids, helped by a per-node slot hint. Frames are kept and reused, so
+// a call allocates nothing in the steady state. No reference into a frame's
+// variables is held across an evaluation, which may add variables.
+//
+// Besides the literal tree walk, a few fast paths produce the same results
+// with less work: plain-number expressions (EvalNumeric.cpp), operands whose
+// index path nobody looks at (evaluateOperand), one-key element stores
+// (assignElementDirectly), in-place string appends (appendInPlace) and cached
+// global lookups (findGlobal). Each one falls back to the ordinary path
+// whenever it could differ from it.
 #pragma once
 
 #include "builtins/Lib.h"
