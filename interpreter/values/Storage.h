@@ -85,6 +85,7 @@ inline DictStorage::Map::iterator DictStorage::findKey(const Value& key) {
 }
 
 inline Value& DictStorage::entryFor(const Value& key) {
+    if (!key.permanentText()) return entries[key]; // one descent finds or inserts
     auto found = findKey(key);
     if (found != entries.end()) return found->second;
     return entries.emplace(key, Value()).first->second;
