@@ -277,21 +277,15 @@ Value& Value::assignShared(const Value& other) {
     // inside storage that only this value keeps alive.
     if (other.header_.flags & kCounted) retainRef(other.payload_.ref);
     if (other.path_) retainRef(other.path_);
-    Header oldHeader = header_;
-    Payload oldPayload = payload_;
-    PathNode* oldPath = path_;
-    header_ = other.header_;
-    payload_ = other.payload_;
-    path_ = other.path_;
-    if ((oldHeader.flags & kCounted) || oldPath) releaseOld(oldHeader, oldPayload, oldPath);
+    releaseOld(exchangeFields(other));
     return *this;
 }
 
-void Value::releaseOld(Header header, Payload payload, PathNode* path) {
-    Value old;
-    old.header_ = header;
-    old.payload_ = payload;
-    old.path_ = path;
+void Value::releaseFields(const Fields& old) {
+    Value holder; // releases them as it goes
+    holder.header_ = old.header;
+    holder.payload_ = old.payload;
+    holder.path_ = old.path;
 }
 
 void Value::retag(ValueType t) {

@@ -117,15 +117,10 @@ public:
     Value& operator=(Value&& other) noexcept {
         if (this == &other) return *this;
         // Take `other` first: it may live in storage that only this value keeps.
-        Header oldHeader = header_;
-        Payload oldPayload = payload_;
-        PathNode* oldPath = path_;
-        header_ = other.header_;
-        payload_ = other.payload_;
-        path_ = other.path_;
+        Fields old = exchangeFields(other);
         other.header_ = Header();
         other.path_ = nullptr;
-        if ((oldHeader.flags & kCounted) || oldPath) releaseOld(oldHeader, oldPayload, oldPath);
+        releaseOld(old);
         return *this;
     }
 
@@ -260,7 +255,24 @@ private:
     };
 
     Value& assignShared(const Value& other);
-    static void releaseOld(Header header, Payload payload, PathNode* path);
+    // This value's fields before an assignment, released once the new ones
+    // are in place.
+    struct Fields {
+        Header header;
+        Payload payload;
+        PathNode* path;
+    };
+    Fields exchangeFields(const Value& other) {
+        Fields old{header_, payload_, path_};
+        header_ = other.header_;
+        payload_ = other.payload_;
+        path_ = other.path_;
+        return old;
+    }
+    static void releaseOld(const Fields& old) {
+        if ((old.header.flags & kCounted) || old.path) releaseFields(old);
+    }
+    static void releaseFields(const Fields& old);
     void setScalar(ValueType t) {
         if (header_.flags & kCounted) releasePayload();
         header_.type = static_cast<uint8_t>(t);
