@@ -14,15 +14,9 @@ namespace {
 
 using namespace test;
 
-class ArrayMethods : public testing::Test {
+class ArrayMethods : public StorageBalanced {
   protected:
-    void SetUp() override { liveAtStart_ = StorageRegistry::liveCount(); }
-    void TearDown() override { EXPECT_EQ(StorageRegistry::liveCount(), liveAtStart_); }
-
     Lib_Array table_;
-
-  private:
-    size_t liveAtStart_ = 0;
 };
 
 struct ArrayCase {

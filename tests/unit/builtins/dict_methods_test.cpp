@@ -12,11 +12,8 @@ namespace {
 
 using namespace test;
 
-class DictMethods : public testing::Test {
+class DictMethods : public StorageBalanced {
   protected:
-    void SetUp() override { liveAtStart_ = StorageRegistry::liveCount(); }
-    void TearDown() override { EXPECT_EQ(StorageRegistry::liveCount(), liveAtStart_); }
-
     std::string call(const Value& d, const char* method, std::vector<Value> args) {
         return callText(table_, d, method, std::move(args));
     }
@@ -39,9 +36,6 @@ class DictMethods : public testing::Test {
     std::string walkBackward(const Value& d) { return walk(d, result(d, "rbegin", {none()}), true); }
 
     Lib_Dict table_;
-
-  private:
-    size_t liveAtStart_ = 0;
 };
 
 Value oneTwoThree() {

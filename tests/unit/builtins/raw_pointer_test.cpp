@@ -12,17 +12,11 @@ namespace {
 
 using namespace test;
 
-class RawPointers : public testing::Test {
+class RawPointers : public StorageBalanced {
   protected:
-    void SetUp() override { liveAtStart_ = StorageRegistry::liveCount(); }
-    void TearDown() override { EXPECT_EQ(StorageRegistry::liveCount(), liveAtStart_); }
-
     Lib_Array arrays_;
     Lib_Dict dicts_;
     Lib_Class objects_;
-
-  private:
-    size_t liveAtStart_ = 0;
 };
 
 TEST_F(RawPointers, ArrayPointerRestoresTheSameStorage) {

@@ -1,13 +1,28 @@
-// Small helpers for building test values: arrays and dictionaries from lists.
+// Small helpers for value tests: building arrays and dictionaries from lists,
+// and a fixture that checks no storage is left alive.
 #pragma once
 
 #include "values/Storage.h"
 #include "values/Value.h"
 
+#include <gtest/gtest.h>
+
 #include <initializer_list>
 #include <utility>
 
 namespace vorn::test {
+
+// A fixture whose tests must leave no container storage alive: the registry's
+// count is back where it started when each test ends.
+class StorageBalanced : public testing::Test {
+  protected:
+    void SetUp() override { liveAtStart_ = StorageRegistry::liveCount(); }
+    void TearDown() override { EXPECT_EQ(StorageRegistry::liveCount(), liveAtStart_); }
+    size_t live() const { return StorageRegistry::liveCount() - liveAtStart_; }
+
+  private:
+    size_t liveAtStart_ = 0;
+};
 
 inline Value str(const char* text) {
     return Value(text);

@@ -9,14 +9,7 @@ namespace {
 
 using namespace test;
 
-class DeepCopyTest : public testing::Test {
-  protected:
-    void SetUp() override { liveAtStart_ = StorageRegistry::liveCount(); }
-    void TearDown() override { EXPECT_EQ(StorageRegistry::liveCount(), liveAtStart_); }
-
-  private:
-    size_t liveAtStart_ = 0;
-};
+using DeepCopyTest = StorageBalanced;
 
 TEST_F(DeepCopyTest, PlainValuesAreCopiedAsTheyAre) {
     int anything = 0;

@@ -9,15 +9,7 @@ namespace {
 using test::array;
 using test::num;
 
-class StorageTest : public testing::Test {
-  protected:
-    void SetUp() override { liveAtStart_ = StorageRegistry::liveCount(); }
-    void TearDown() override { EXPECT_EQ(StorageRegistry::liveCount(), liveAtStart_); }
-    size_t live() const { return StorageRegistry::liveCount() - liveAtStart_; }
-
-  private:
-    size_t liveAtStart_ = 0;
-};
+using StorageTest = test::StorageBalanced;
 
 TEST_F(StorageTest, CopiesShareStorageAndTheLastHolderFreesIt) {
     {
