@@ -28,6 +28,23 @@ struct Number {
     }
 };
 
+// Comparisons and logic, alike for both kinds of number: INT 1 or 0. False
+// for operators that do not take numbers.
+template <class T>
+bool comparison(TokenKind op, T a, T b, Number& out) {
+    switch (op) {
+    case TokenKind::Equal: out = Number::integer(a == b); return true;
+    case TokenKind::NotEqual: out = Number::integer(a != b); return true;
+    case TokenKind::Greater: out = Number::integer(a > b); return true;
+    case TokenKind::Less: out = Number::integer(a < b); return true;
+    case TokenKind::GreaterEqual: out = Number::integer(a >= b); return true;
+    case TokenKind::LessEqual: out = Number::integer(a <= b); return true;
+    case TokenKind::AndAnd: out = Number::integer(a != T(0) && b != T(0)); return true;
+    case TokenKind::OrOr: out = Number::integer(a != T(0) || b != T(0)); return true;
+    default: return false;
+    }
+}
+
 // INT with INT: 32-bit two's complement, wrapping. False where the operator
 // gives the error result: division and remainder by zero, INT_MIN by -1 (whose
 // quotient does not fit), and operators that do not take numbers.
@@ -46,15 +63,7 @@ inline bool intOperation(TokenKind op, int32_t a, int32_t b, Number& out) {
         if (b == 0 || (b == -1 && a == INT32_MIN)) return false;
         out = Number::integer(a % b);
         return true;
-    case TokenKind::Equal: out = Number::integer(a == b); return true;
-    case TokenKind::NotEqual: out = Number::integer(a != b); return true;
-    case TokenKind::Greater: out = Number::integer(a > b); return true;
-    case TokenKind::Less: out = Number::integer(a < b); return true;
-    case TokenKind::GreaterEqual: out = Number::integer(a >= b); return true;
-    case TokenKind::LessEqual: out = Number::integer(a <= b); return true;
-    case TokenKind::AndAnd: out = Number::integer(a != 0 && b != 0); return true;
-    case TokenKind::OrOr: out = Number::integer(a != 0 || b != 0); return true;
-    default: return false;
+    default: return comparison(op, a, b, out);
     }
 }
 
@@ -67,15 +76,7 @@ inline bool floatOperation(TokenKind op, double a, double b, Number& out) {
     case TokenKind::Minus: out = Number::floating(a - b); return true;
     case TokenKind::Star: out = Number::floating(a * b); return true;
     case TokenKind::Slash: out = Number::floating(a / b); return true;
-    case TokenKind::Equal: out = Number::integer(a == b); return true;
-    case TokenKind::NotEqual: out = Number::integer(a != b); return true;
-    case TokenKind::Greater: out = Number::integer(a > b); return true;
-    case TokenKind::Less: out = Number::integer(a < b); return true;
-    case TokenKind::GreaterEqual: out = Number::integer(a >= b); return true;
-    case TokenKind::LessEqual: out = Number::integer(a <= b); return true;
-    case TokenKind::AndAnd: out = Number::integer(a != 0.0 && b != 0.0); return true;
-    case TokenKind::OrOr: out = Number::integer(a != 0.0 || b != 0.0); return true;
-    default: return false;
+    default: return comparison(op, a, b, out);
     }
 }
 
