@@ -310,51 +310,41 @@ Value Value::countedHandle(HandleCell* cell, HandleKind kind, uint8_t marks) {
 // ---------------------------------------------------------------------------
 // Containers
 
-Value Value::makeArray(int64_t count) {
+// A container value of `type` that takes over one reference to `storage`, or
+// one without storage when it is null.
+Value Value::holding(ValueType type, RefCounted* storage) {
     Value v;
-    v.setPayloadKind(ValueType::Array, 0);
-    if (count < 0) return v;
+    v.setPayloadKind(type, storage ? kCounted : 0);
+    v.payload_.ref = storage;
+    return v;
+}
+
+Value Value::makeArray(int64_t count) {
+    if (count < 0) return holding(ValueType::Array, nullptr);
     ArrayStorage* storage = newArrayStorage();
-    if (!storage) return v;
+    if (!storage) return holding(ValueType::Array, nullptr);
     try {
         storage->items.resize(static_cast<size_t>(count));
     } catch (const std::exception&) {
         recycleArray(storage);
-        return v; // too large to allocate: an ARRAY without storage
+        return holding(ValueType::Array, nullptr); // too large to allocate
     }
     StorageRegistry::registerArray(storage);
-    v.setPayloadKind(ValueType::Array, kCounted);
-    v.payload_.array = storage;
-    return v;
+    return holding(ValueType::Array, storage);
 }
 
 Value Value::adoptArray(const void* storage) {
-    Value v;
-    v.setPayloadKind(ValueType::Array, 0);
-    if (ArrayStorage* live = StorageRegistry::adoptArray(storage)) {
-        v.setPayloadKind(ValueType::Array, kCounted);
-        v.payload_.array = live;
-    }
-    return v;
+    return holding(ValueType::Array, StorageRegistry::adoptArray(storage));
 }
 
 Value Value::makeDict() {
-    Value v;
     auto* storage = new DictStorage();
     StorageRegistry::registerDict(storage);
-    v.setPayloadKind(ValueType::Dict, kCounted);
-    v.payload_.dict = storage;
-    return v;
+    return holding(ValueType::Dict, storage);
 }
 
 Value Value::adoptDict(const void* storage) {
-    Value v;
-    v.setPayloadKind(ValueType::Dict, 0);
-    if (DictStorage* live = StorageRegistry::adoptDict(storage)) {
-        v.setPayloadKind(ValueType::Dict, kCounted);
-        v.payload_.dict = live;
-    }
-    return v;
+    return holding(ValueType::Dict, StorageRegistry::adoptDict(storage));
 }
 
 Value Value::makeObject() {

@@ -255,6 +255,7 @@ private:
     };
 
     Value& assignShared(const Value& other);
+    static Value holding(ValueType type, RefCounted* storage);
     // This value's fields before an assignment, released once the new ones
     // are in place.
     struct Fields {
