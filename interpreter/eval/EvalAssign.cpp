@@ -4,12 +4,10 @@
 // the root. An assignment has no value: its result is UNDEFINED.
 #include "eval/Interpreter.h"
 #include "values/NumberText.h"
+#include "values/Operators.h"
 #include "values/Storage.h"
 
 namespace vorn {
-namespace {
-
-} // namespace
 
 // Expressions whose evaluation cannot change any variable: the right side of
 // `s = s + x` may then be evaluated while `s` keeps sole ownership of its text.
@@ -123,22 +121,24 @@ bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) 
 
     Value right;
     evaluate(sum->right, right);
-    if (stopped_) {
-        // Let the ordinary path report the operator error and store its result.
-        return false;
-    }
     text = variable();
+    std::string digits;
+    std::string_view piece;
     switch (right.type()) {
-    case ValueType::String: text->appendString(right.str()); break;
-    case ValueType::Int: {
-        std::string digits;
-        appendIntText(digits, right.intValue());
-        text->appendString(digits);
-        break;
+    case ValueType::String: piece = right.str(); break;
+    case ValueType::Int: appendIntText(digits, right.intValue()); piece = digits; break;
+    case ValueType::Float: appendFloatText(digits, right.floatValue()); piece = digits; break;
+    default: {
+        // Not text (an UNDEFINED after an error, an array, ...): the operator
+        // decides, on the operands already evaluated, as the ordinary path would.
+        Value sumValue;
+        applyBinary(TokenKind::Plus, *text, right, sumValue);
+        if (sumValue.signal() == ControlSignal::OperandError) runtimeError("unsupported operand type", sum->token);
+        *text = std::move(sumValue);
+        return true;
     }
-    case ValueType::Float: text->appendString(floatText(right.floatValue())); break;
-    default: return false;
     }
+    text->appendString(piece);
     text->clearAttrs();
     return true;
 }
