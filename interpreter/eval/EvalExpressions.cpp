@@ -31,16 +31,12 @@ void Interpreter::evaluate(const SyntaxNode* node, Value& result) {
     case NodeKind::Name: {
         // The common case inline: a local variable that is there, not called.
         auto* name = static_cast<const NameNode*>(node);
-        if (!name->isGlobal && !name->isCall && top_) {
-            uint32_t hint = name->slotHint.load(std::memory_order_relaxed);
-            std::vector<Variable>& variables = top_->variables;
-            if (hint < variables.size() && variables[hint].name == name->nameId &&
-                !variables[hint].value.isUndefined()) {
-                result = variables[hint].value;
-                result.setNameAttr(name->nameId);
-                result.setGlobalAttr(GlobalAttr::No);
-                return;
-            }
+        const Value* local = localAtHint(name);
+        if (local && !local->isUndefined()) {
+            result = *local;
+            result.setNameAttr(name->nameId);
+            result.setGlobalAttr(GlobalAttr::No);
+            return;
         }
         evaluateName(name, result);
         return;

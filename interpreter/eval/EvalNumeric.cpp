@@ -60,12 +60,7 @@ const Value* Interpreter::peekField(const BinaryOpNode* access) {
 inline bool Interpreter::operandNumber(const SyntaxNode* node, Number& out) {
     if (node->kind == NodeKind::Name) {
         auto* name = static_cast<const NameNode*>(node);
-        if (!name->isGlobal && !name->isCall && top_) {
-            uint32_t hint = name->slotHint.load(std::memory_order_relaxed);
-            std::vector<Variable>& variables = top_->variables;
-            if (hint < variables.size() && variables[hint].name == name->nameId)
-                return fromValue(&variables[hint].value, out);
-        }
+        if (const Value* local = localAtHint(name)) return fromValue(local, out);
         return fromValue(peekVariable(name), out);
     }
     if (node->kind == NodeKind::NumberLiteral) {

@@ -153,6 +153,15 @@ private:
     bool tryNumeric(const SyntaxNode* node, Number& out);
     bool operandNumber(const SyntaxNode* node, Number& out);
     const Value* peekVariable(const NameNode* name);
+    // The local variable a name reads when its slot hint is right, else null:
+    // the inline first try of every variable read.
+    const Value* localAtHint(const NameNode* name) const {
+        if (name->isGlobal || name->isCall || !top_) return nullptr;
+        uint32_t hint = name->slotHint.load(std::memory_order_relaxed);
+        const std::vector<Variable>& variables = top_->variables;
+        return (hint < variables.size() && variables[hint].name == name->nameId) ? &variables[hint].value
+                                                                                   : nullptr;
+    }
     void evaluateName(const NameNode* node, Value& result);
     void evaluateArrayLiteral(const ArrayLiteralNode* node, Value& result);
     void evaluateDictLiteral(const DictLiteralNode* node, Value& result);
