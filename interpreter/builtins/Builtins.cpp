@@ -48,6 +48,13 @@ bool evaluateSingle(Interpreter& interpreter, const BuiltinCallNode* node, const
     return true;
 }
 
+// The values of a call's arguments from `first` on, left to right.
+std::vector<Value> evaluateArguments(Interpreter& interpreter, const BuiltinCallNode* node, size_t first) {
+    std::vector<Value> values(node->args.size() > first ? node->args.size() - first : 0);
+    for (size_t i = 0; i < values.size(); ++i) interpreter.evaluate(node->args[first + i], values[i]);
+    return values;
+}
+
 void builtinPrint(Interpreter& interpreter, const BuiltinCallNode* node) {
     OutputStream& out = interpreter.output();
     Value argument;
@@ -146,8 +153,7 @@ void builtinCopy(Interpreter& interpreter, const BuiltinCallNode* node, Value& r
 void builtinFun(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
     result.setNull();
     if (node->args.empty()) return;
-    std::vector<Value> arguments(node->args.size());
-    for (size_t i = 0; i < node->args.size(); ++i) interpreter.evaluate(node->args[i], arguments[i]);
+    std::vector<Value> arguments = evaluateArguments(interpreter, node, 0);
     callLibrary(interpreter, arguments, result);
 }
 
@@ -162,8 +168,7 @@ void builtinSprintf(Interpreter& interpreter, const BuiltinCallNode* node, Value
     interpreter.evaluate(node->args[0], format);
     result.setString(std::string_view());
     if (!format.is(ValueType::String)) return;
-    std::vector<Value> values(node->args.size() - 1);
-    for (size_t i = 1; i < node->args.size(); ++i) interpreter.evaluate(node->args[i], values[i - 1]);
+    std::vector<Value> values = evaluateArguments(interpreter, node, 1);
     std::string text(format.str());
     std::string error;
     if (!formatText(text, values, error)) {
@@ -187,8 +192,7 @@ void builtinPrintf(Interpreter& interpreter, const BuiltinCallNode* node) {
     }
     std::string text(format.str());
     if (node->args.size() > 1) {
-        std::vector<Value> values(node->args.size() - 1);
-        for (size_t i = 1; i < node->args.size(); ++i) interpreter.evaluate(node->args[i], values[i - 1]);
+        std::vector<Value> values = evaluateArguments(interpreter, node, 1);
         std::string error;
         if (!formatText(text, values, error)) {
             interpreter.runtimeError(error, node->token);
