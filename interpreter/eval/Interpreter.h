@@ -139,6 +139,8 @@ public:
 
 private:
     // Expressions
+    void evaluateNode(const SyntaxNode* node, Value& result);
+    void outOfMemory(const SyntaxNode* node, Value& result);
     void evaluateMainDef(const MainDefNode* node, Value& result);
     void evaluateBinary(const BinaryOpNode* node, Value& result);
     void readElement(const Value& container, const Value& key, Value& result);
