@@ -22,6 +22,7 @@
 #pragma once
 
 #include "builtins/Lib.h"
+#include "library/ScriptRandom.h"
 #include "parser/Parser.h"
 #include "platform/OutputStream.h"
 #include "values/NumberOps.h"
@@ -116,6 +117,8 @@ public:
     ScopeFrame& topFrame() { return top_ ? *top_ : emptyFrame(); }
     ScopeFrame& pushFrame(std::string_view name, const char* label, int32_t level);
     void popFrame();
+
+    ScriptRandom& random() { return random_; }
 
     // The global variable `name`, or null (no globals dictionary, or absent).
     const Value* readGlobal(std::string_view name);
@@ -220,6 +223,7 @@ private:
     Lib_Array arrayMethods_;
     Lib_Dict dictMethods_;
     Lib_Class classMethods_;
+    ScriptRandom random_;
     std::string errorText_;
     bool stopped_ = false;
     OutputStream* out_ = nullptr;
