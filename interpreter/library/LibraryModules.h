@@ -9,5 +9,6 @@ namespace vorn {
 
 // Each module lists its functions here; the dispatcher collects every table.
 // (Modules add one line each: e.g. std::span<const LibraryFunction> fileFunctions();)
+std::span<const LibraryFunction> pageFunctions();   // run, run_tag, runfile_tag
 
 } // namespace vorn
