@@ -15,7 +15,7 @@ namespace {
 class FunctionIndex {
 public:
     FunctionIndex() {
-        std::initializer_list<std::span<const LibraryFunction>> tables = {pageFunctions()};
+        std::initializer_list<std::span<const LibraryFunction>> tables = {pageFunctions(), socketFunctions()};
         for (std::span<const LibraryFunction> table : tables)
             for (const LibraryFunction& function : table) byName_.emplace(function.name, &function);
     }

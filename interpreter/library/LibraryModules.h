@@ -10,5 +10,6 @@ namespace vorn {
 // Each module lists its functions here; the dispatcher collects every table.
 // (Modules add one line each: e.g. std::span<const LibraryFunction> fileFunctions();)
 std::span<const LibraryFunction> pageFunctions();   // run, run_tag, runfile_tag
+std::span<const LibraryFunction> socketFunctions(); // sock_*
 
 } // namespace vorn
