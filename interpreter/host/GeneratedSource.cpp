@@ -1,8 +1,10 @@
 #include "host/GeneratedSource.h"
 
 #include "eval/Interpreter.h"
+#include "parser/ErrorLine.h"
 #include "parser/ProgramContext.h"
 #include "platform/OutputStream.h"
+#include "platform/Stack.h"
 #include "values/Storage.h"
 
 #include <initializer_list>
@@ -13,6 +15,24 @@
 
 namespace vorn {
 namespace {
+
+constexpr size_t kRuntimeErrorBuffer = 512;
+// Generated runs nested in one another on one thread (a page that renders a
+// page ...); real pages nest a few levels at most.
+constexpr int kMaxNestedRuns = 64;
+thread_local int tNestedRuns = 0;
+
+// A program that runs programs nests a whole interpreter per level on the
+// native stack. Too deep a nesting, or a run started near the end of the
+// stack, is refused with the error a too deep recursion of calls gives,
+// reported like any run's error.
+Value refuseTooDeep(OutputStream* output, const std::string& fileName) {
+    Token position;
+    position.file = std::make_shared<const std::string>(fileName);
+    std::string line = formatErrorLine("call stack overflow: recursion too deep\r\n", position, kRuntimeErrorBuffer);
+    (output ? *output : standardOutput()).write(line);
+    return Value(line);
+}
 
 // True when a function or class value of `definitions` can be reached from
 // one of `roots` (through arrays, dictionaries and objects).
@@ -74,6 +94,9 @@ Value runGeneratedSource(std::string_view outputPath, const std::vector<Value>& 
     std::string directory(slash == std::string_view::npos ? std::string_view() : sourceName.substr(0, slash + 1));
     std::string fileName(slash == std::string_view::npos ? sourceName : sourceName.substr(slash + 1));
 
+    if (tNestedRuns >= kMaxNestedRuns || stackBelow(nativeStackLimit()))
+        return refuseTooDeep(output.get(), fileName);
+
     auto context = std::make_unique<ProgramContext>();
     Value result;
     {
@@ -88,7 +111,9 @@ Value runGeneratedSource(std::string_view outputPath, const std::vector<Value>& 
             interpreter.setArgsName(std::string(kTempArgvName));
         }
         interpreter.setArgs(arguments);
+        ++tNestedRuns;
         result = interpreter.run();
+        --tNestedRuns;
     }
     output.reset();
     releaseProgram(std::move(context), result, arguments, globals);

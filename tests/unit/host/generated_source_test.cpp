@@ -55,5 +55,13 @@ TEST_F(GeneratedSourceTest, ErrorLinesNameTheFileAfterTheLastSlash) {
     EXPECT_NE(result.str().find("(file: page.vsp line: 2,"), std::string_view::npos) << result.str();
 }
 
+// A program that runs itself again and again stops at a bounded depth with an
+// error line, also on a thread with an ordinary stack.
+TEST_F(GeneratedSourceTest, ProgramsRunningProgramsStopAtABoundedDepth) {
+    const char* self = "main() { a = _getargv(); return _fun(\"run\", a[0], \"/nonexistent-folder/x\", a[0]); }";
+    Value result = runGeneratedSource("", {str(self)}, Value(), "self", self);
+    EXPECT_EQ(result.str().substr(0, 39), "call stack overflow: recursion too deep");
+}
+
 } // namespace
 } // namespace vorn::test
