@@ -16,8 +16,8 @@ class FunctionIndex {
 public:
     FunctionIndex() {
         std::initializer_list<std::span<const LibraryFunction>> tables = {
-            fileFunctions(), textFunctions(), timeFunctions(),  environmentFunctions(),
-            mathFunctions(), regexFunctions(), setFunctions(),
+            fileFunctions(),  socketFunctions(), textFunctions(),  timeFunctions(), environmentFunctions(),
+            pageFunctions(),  mathFunctions(),   regexFunctions(), setFunctions(),
         };
         for (std::span<const LibraryFunction> table : tables)
             for (const LibraryFunction& function : table) byName_.emplace(function.name, &function);
