@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake g++ g++-multilib
   libgtest-dev libbenchmark-dev
-  python3 lua5.4
+  python3 lua5.4 curl
   clang libclang-rt-14-dev valgrind
 )
 
