@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   python3 lua5.4
   clang libclang-rt-14-dev valgrind
+  qt6-base-dev libqscintilla2-qt6-dev
 )
 
 missing=()
