@@ -3,6 +3,8 @@
 #   build       release build: unit tests and script tests
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer: every test
 #   build-32    the 32-bit interpreter Vorn32: script tests (GoogleTest is 64-bit only)
+# The editor's window (Qt) is built and tested in the release build only; its
+# logic is unit-tested in the sanitized build too.
 # Every configuration runs even when an earlier one fails; the exit status is
 # non-zero when anything failed to build or any test failed.
 set -uo pipefail
@@ -57,7 +59,7 @@ run_configuration() {
 
 # Sanitized code runs several times slower, so its cases get more time.
 run_configuration release build 60 -DCMAKE_BUILD_TYPE=Release
-run_configuration asan build-asan 180 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
+run_configuration asan build-asan 180 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON -DVORN_IDE=OFF
 run_configuration 32bit build-32 60 -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
 
 echo
