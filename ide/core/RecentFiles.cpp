@@ -15,7 +15,9 @@ void RecentFiles::load(const SettingsStore& store) {
 }
 
 bool RecentFiles::add(const std::string& path, const SettingsStore& store) {
-    if (store.filePath().empty() || slots_[0] == path)
+    // A line break cannot stand in a settings line: it would end the value
+    // and start a line of its own.
+    if (store.filePath().empty() || slots_[0] == path || path.find_first_of("\r\n") != std::string::npos)
         return false;
     for (int i = kSlots - 1; i > 0; --i)
         slots_[i] = slots_[i - 1];

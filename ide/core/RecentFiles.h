@@ -21,7 +21,8 @@ class RecentFiles {
     // Slots 1 to 6 from the settings file, slot 7 empty.
     void load(const SettingsStore& store);
     // Puts path at the top and writes the list; false when nothing changed
-    // (no settings file, or the path is already at the top).
+    // (no settings file, the path is already at the top, or it holds a line
+    // break, which the settings file cannot keep).
     bool add(const std::string& path, const SettingsStore& store);
 
     // Slot numbers run from 1 to kSlots; others give an empty path.

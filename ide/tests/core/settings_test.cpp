@@ -108,5 +108,12 @@ TEST(RecentFiles, NothingIsAddedWithoutASettingsFile) {
     EXPECT_EQ(recent.slot(1), "");
 }
 
+TEST_F(RecentFilesTest, APathWithALineBreakIsNotWrittenIntoTheSettingsFile) {
+    open("/a.vn");
+    open("/x\n[Theme]\nfontsize=99.vn");
+    EXPECT_EQ(menu(), (std::vector<std::string>{"1 /a.vn"}));
+    EXPECT_EQ(store.value("Theme", "fontsize", "none"), "none");
+}
+
 } // namespace
 } // namespace vorn::ide
