@@ -307,6 +307,18 @@ class MainWindowTest : public QObject {
         QVERIFY(dialog->isHidden());
     }
 
+    void selectionsLongerThan1024BytesAreComparedWhole() {
+        std::string word(3000, 'x');
+        QString file = path(QStringLiteral("long.vn"));
+        writeFile(file, word + " " + word + "y");
+        MainWindow& window = start(file);
+        window.showFind();
+        window.findDialog()->findEdit()->setText(QString::fromStdString(word));
+        window.findDialog()->replaceEdit()->setText(QStringLiteral("z"));
+        window.findDialog()->replaceAllButton()->click();
+        QCOMPARE(window.editor()->text(), std::string("z zy"));
+    }
+
     void doubleClickPutsTheWordIntoFindWhat() {
         QString file = path(QStringLiteral("click.vn"));
         writeFile(file, "alpha beta gamma");
