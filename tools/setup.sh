@@ -9,6 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev
   python3 lua5.4 curl
   clang libclang-rt-14-dev valgrind
+  qt6-base-dev libqscintilla2-qt6-dev
 )
 
 # missing_packages <package...>: prints those not installed yet, one a line.
