@@ -44,8 +44,8 @@ bool runOnReservedStack(size_t stackBytes, const std::function<void()>& body) {
     // One guard page below the stack; MAP_NORESERVE keeps a large reservation
     // from counting against memory until pages are touched.
     size_t total = stackBytes + page;
-    void* memory = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
-                        -1, 0);
+    void* memory = mmap(nullptr, total, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
     if (memory == MAP_FAILED) return false;
     bool ran = false;
     pthread_attr_t attributes;
