@@ -16,9 +16,12 @@
 
 #include <functional>
 #include <list>
-#include <memory>
-#include <optional>
+// GCC 12 warns, falsely, of an uninitialised std::function inside the
+// library's own automaton when building with sanitizers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 #include <vector>
 
