@@ -3,7 +3,6 @@
 #include "platform/FileStreams.h"
 #include "platform/OutputStream.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
