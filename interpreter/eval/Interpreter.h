@@ -36,6 +36,9 @@
 
 namespace vorn {
 
+struct CompiledBody;
+struct Op;
+
 // The keys of an index path, outermost first; short paths need no heap.
 class PathKeys {
 public:
@@ -125,8 +128,9 @@ public:
     // The global dictionary's storage (frame 0's "__G__"), or null.
     DictStorage* globalsDict();
 
+    // `argOps`, when given, are the arguments' compiled forms (one per node).
     void callFunction(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                      Value& result);
+                      Value& result, const std::vector<const Op*>* argOps = nullptr);
     void createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
                       Value& result);
     void indexValue(const Value& container, const Value& key, Value& result);
@@ -138,6 +142,22 @@ public:
 
 
 private:
+    friend struct CodeRunner; // the handlers of compiled bodies
+
+    // The variable in slot `slot` of the top frame when it is the one named
+    // `name` (a compiled body's frame), else null.
+    Value* slotValue(uint32_t slot, NameId name) {
+        if (!top_ || slot >= top_->variables.size() || top_->variables[slot].name != name) return nullptr;
+        return &top_->variables[slot].value;
+    }
+    // Where an assignment to the local `target` stores, `slot` tried first.
+    Value& localForStore(uint32_t slot, const SyntaxNode* target);
+    // Pushes the frame of a compiled body: the parameters' values taken from
+    // the argument stack at `argBase` (which is cut back there), then every
+    // other slot UNDEFINED, or a new object for a class's self.
+    ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, size_t argBase);
+    const CompiledBody& compiledBody(const FunctionDefNode* definition);
+
     // Expressions
     void evaluateMainDef(const MainDefNode* node, Value& result);
     void evaluateBinary(const BinaryOpNode* node, Value& result);
@@ -185,8 +205,9 @@ private:
     void evaluateFor(const ForStmtNode* node, Value& result);
     void evaluateIncludedInits(const IncludedInitsNode* node, Value& result);
     // Calls, classes
-    bool bindArguments(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                       size_t implicitParams, size_t& argBase);
+    bool bindArguments(const FunctionDefNode* definition, const NodeList& args,
+                       const std::vector<const Op*>* argOps, const Token& token, size_t implicitParams,
+                       size_t& argBase);
     bool runBody(const NodeList& body, Value& result);
     bool enterCall(const Token& token);
     void bindMethod(const FunctionDefNode* node, Value& result);

@@ -37,6 +37,7 @@ enum class BuiltinId : int32_t {
 };
 
 struct SyntaxNode;
+struct CompiledBody;
 using NodeList = std::vector<SyntaxNode*>;
 using NameList = std::vector<std::string>;
 
@@ -180,6 +181,8 @@ struct FunctionDefNode : SyntaxNode {
     // Evaluator cache: the interned method name (after the last "."), 0 while
     // unresolved.
     mutable std::atomic<uint32_t> memberNameId{0};
+    // The compiled body, built on the first call; owned by the ProgramContext.
+    mutable std::atomic<const CompiledBody*> compiled{nullptr};
 
     void addParam(std::string param) {
         paramIds.push_back(internName(param));
