@@ -38,7 +38,9 @@ struct CodeRunner {
     static void index(Interpreter& interpreter, const Op& op, Value& result);
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
     static void call(Interpreter& interpreter, const Op& op, Value& result);
+    static void member(Interpreter& interpreter, const Op& op, Value& result);
     // Statements
+    static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void block(Interpreter& interpreter, const Op& op, Value& result);
@@ -48,6 +50,10 @@ struct CodeRunner {
     static void returnStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void breakStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void continueStatement(Interpreter& interpreter, const Op& op, Value& result);
+
+    // The value an assignment stores: an operator's plain number, as the tree
+    // walker computes it, or else the value of `op` (the compiled `node`).
+    static void storedValue(Interpreter& interpreter, const SyntaxNode* node, const Op& op, Value& result);
 
     // Plain-number forms (Op::number) of literals, variables, operators and
     // array elements: the same value, read without side effects and without a
@@ -60,6 +66,7 @@ struct CodeRunner {
     static bool numberLocals(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
 };
 
 } // namespace vorn

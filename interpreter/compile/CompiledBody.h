@@ -43,7 +43,8 @@ struct Op {
     TokenKind op = TokenKind::Plus;   // a binary operator
     uint32_t slot = 0;                // a local variable's frame slot
     NameId name = 0;                  // and its name
-    bool storesNumber = false;        // an assignment of an operator's plain number
+    bool operandOnly = false;         // a member read for its value alone
+    bool numericStore = false;        // an assignment of an operator with a plain-number form
     const Op* left = nullptr;
     const Op* right = nullptr;
     std::vector<const Op*> list;   // statements, a loop's body or arguments

@@ -115,6 +115,15 @@ bool isLocalName(const SyntaxNode* node) {
     return !name->isGlobal && !name->isCall;
 }
 
+// `name[key]` or `name.field`: a target Interpreter::assignElementDirectly may
+// store into without reading it.
+bool isElementTarget(const SyntaxNode* node) {
+    if (node->kind != NodeKind::BinaryOp) return false;
+    auto* access = static_cast<const BinaryOpNode*>(node);
+    return (access->op() == TokenKind::LBracket || access->op() == TokenKind::Dot) &&
+           access->left->kind == NodeKind::Name;
+}
+
 // `s = s + x` with an `x` that changes no variable: the tree walker appends in
 // place (Interpreter::appendInPlace).
 bool isAppendForm(const AssignNode* node, const NameNode* target) {
@@ -267,6 +276,15 @@ private:
             if (asOperand && isVariableRead(node->left) && op.right->number) op.number = CodeRunner::numberElement;
             return &op;
         }
+        if (kind == TokenKind::Dot) {
+            auto* member = static_cast<const MemberNode*>(node->right);
+            Op& op = make(CodeRunner::member, node);
+            op.operandOnly = asOperand;
+            op.left = value(node->left, depth + 1);
+            for (const SyntaxNode* argument : member->args) op.list.push_back(value(argument, depth + 1));
+            if (asOperand && isVariableRead(node->left) && !member->isCall) op.number = CodeRunner::numberField;
+            return &op;
+        }
         if (kind == TokenKind::Not) {
             Op& op = make(CodeRunner::logicalNot, node);
             op.right = operand(node->right, depth + 1);
@@ -287,14 +305,20 @@ private:
     }
 
     const Op* assign(const AssignNode* node, bool asOperand, int depth) {
+        if (isElementTarget(node->target)) {
+            auto* access = static_cast<const BinaryOpNode*>(node->target);
+            Op& op = make(CodeRunner::assignElement, node);
+            if (access->op() == TokenKind::LBracket) op.left = operand(access->right, depth + 1);
+            op.right = operand(node->value, depth + 1);
+            return &op;
+        }
         if (!isLocalName(node->target)) return tree(node, asOperand);
         auto* target = static_cast<const NameNode*>(node->target);
         Op& op = make(isAppendForm(node, target) ? CodeRunner::appendLocal : CodeRunner::assignLocal, node);
         op.name = target->nameId;
         op.slot = slotOf(op.name);
         op.right = operand(node->value, depth + 1);
-        // As the tree walker, only an operator's value is stored as a plain number.
-        op.storesNumber = node->value->kind == NodeKind::BinaryOp && op.right->number;
+        op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
         return &op;
     }
 

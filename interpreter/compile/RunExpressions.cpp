@@ -77,6 +77,11 @@ bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& o
     return fromValue(&storage->items[static_cast<size_t>(index.i)], out);
 }
 
+// A field `name.field` read without a method table or an error.
+bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out) {
+    return fromValue(interpreter.peekField(static_cast<const BinaryOpNode*>(op.node)), out);
+}
+
 // --- values ----------------------------------------------------------------------
 
 void CodeRunner::tree(Interpreter& interpreter, const Op& op, Value& result) {
@@ -168,6 +173,35 @@ void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& res
     Value key;
     op.right->run(interpreter, *op.right, key);
     interpreter.readElement(container, key, result);
+}
+
+// A member access: a field, a method of a script object, or a method of the
+// string, array or dictionary tables.
+void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Number number;
+    if (tryNumber(interpreter, op, number)) {
+        number.store(result);
+        return;
+    }
+    auto* node = static_cast<const BinaryOpNode*>(op.node);
+    result.setNull();
+    Value evaluated;
+    const Value* receiver = interpreter.tableReceiver(node);
+    if (!receiver) {
+        op.left->run(interpreter, *op.left, evaluated);
+        receiver = &evaluated;
+    }
+    size_t argBase = interpreter.argStack_.size();
+    for (const Op* argument : op.list) {
+        Value value;
+        argument->run(interpreter, *argument, value);
+        interpreter.argStack_.push_back(std::move(value));
+    }
+    interpreter.dispatchMember(node, *receiver, argBase, result, !op.operandOnly);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", node->token);
 }
 
 void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {

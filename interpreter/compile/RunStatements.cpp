@@ -52,14 +52,24 @@ bool loopPass(Interpreter& interpreter, const std::vector<const Op*>& body, Valu
 
 } // namespace
 
+void CodeRunner::storedValue(Interpreter& interpreter, const SyntaxNode* node, const Op& op, Value& result) {
+    Number number;
+    if (node->kind == NodeKind::BinaryOp && op.number && op.number(interpreter, op, number)) {
+        result.reset();
+        number.store(result);
+        return;
+    }
+    run(interpreter, &op, result);
+}
+
 void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
-    const SyntaxNode* target = static_cast<const AssignNode*>(op.node)->target;
+    auto* assign = static_cast<const AssignNode*>(op.node);
     Number number;
-    if (op.storesNumber && op.right->number(interpreter, *op.right, number)) {
+    if (op.numericStore && op.right->number(interpreter, *op.right, number)) {
         // Stored in place as the new plain number it is.
-        Value& variable = interpreter.localForStore(op.slot, target);
+        Value& variable = interpreter.localForStore(op.slot, assign->target);
         number.store(variable);
         variable.clearAttrs();
         variable.clearPath();
@@ -68,7 +78,15 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
     }
     run(interpreter, op.right, result);
     result.clearPath();
-    interpreter.localForStore(op.slot, target) = std::move(result);
+    interpreter.localForStore(op.slot, assign->target) = std::move(result);
+    result.reset();
+}
+
+void CodeRunner::assignElement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    auto* assign = static_cast<const AssignNode*>(op.node);
+    if (!interpreter.assignElementDirectly(assign, result, op.left, op.right)) interpreter.assignElement(assign, result);
     result.reset();
 }
 

@@ -10,8 +10,17 @@
 
 namespace vorn {
 
+namespace {
+
+// Nested script calls beyond this many end with the stack overflow error even
+// where the native stack would hold more: a runaway recursion then stops
+// soon, without first touching a gigabyte of stack and frames.
+constexpr size_t kMaxCallDepth = 250000;
+
+} // namespace
+
 bool Interpreter::enterCall(const Token& token) {
-    if (!stackBelow(stackLimit_)) return true;
+    if (!stackBelow(stackLimit_) && depth_ < kMaxCallDepth) return true;
     runtimeError("call stack overflow: recursion too deep\r\n", token);
     return false;
 }

@@ -92,7 +92,6 @@ const Value* Interpreter::tableReceiver(const BinaryOpNode* node) {
 void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wantPath) {
     result.setNull();
     auto* member = static_cast<const MemberNode*>(node->right);
-    const std::string& name = member->token.text;
     Value evaluated;
     const Value* receiver = tableReceiver(node);
     if (!receiver) {
@@ -107,6 +106,13 @@ void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wan
         evaluate(expression, argument);
         argStack_.push_back(std::move(argument));
     }
+    dispatchMember(node, object, argBase, result, wantPath);
+}
+
+void Interpreter::dispatchMember(const BinaryOpNode* node, const Value& object, size_t argBase, Value& result,
+                                 bool wantPath) {
+    auto* member = static_cast<const MemberNode*>(node->right);
+    const std::string& name = member->token.text;
     size_t argCount = argStack_.size() - argBase;
     MethodArgs args(argStack_.data() + argBase, argCount);
     MethodCode code = memberMethodCode(member);

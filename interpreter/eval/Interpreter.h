@@ -168,7 +168,10 @@ private:
     // A field read `name.field` that needs no method table and reports no
     // error: the field's value, or null.
     const Value* peekField(const BinaryOpNode* access);
-    bool assignElementDirectly(const AssignNode* node, Value& result);
+    // `keyOp` and `valueOp`, when given, are the compiled forms of the index
+    // (or null for a member) and of the assigned value.
+    bool assignElementDirectly(const AssignNode* node, Value& result, const Op* keyOp = nullptr,
+                               const Op* valueOp = nullptr);
     // Numeric fast path: true when `node` computed a plain number.
     bool tryNumeric(const SyntaxNode* node, Number& out);
     bool operandNumber(const SyntaxNode* node, Number& out);
@@ -213,6 +216,10 @@ private:
     void bindMethod(const FunctionDefNode* node, Value& result);
     // wantPath false: the caller looks at the value alone (evaluateOperand).
     void memberAccess(const BinaryOpNode* node, Value& result, bool wantPath);
+    // The member access `node` on `object` with the arguments on the argument
+    // stack from `argBase` on (removed when done).
+    void dispatchMember(const BinaryOpNode* node, const Value& object, size_t argBase, Value& result,
+                        bool wantPath);
     const Value* tableReceiver(const BinaryOpNode* node);
     void callMethod(const Value& object, const Value& key, bool throughSelf, const MemberNode* member,
                     size_t argBase, size_t argCount, Value& result);
