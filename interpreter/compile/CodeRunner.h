@@ -38,6 +38,7 @@ struct CodeRunner {
     static void index(Interpreter& interpreter, const Op& op, Value& result);
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
     static void call(Interpreter& interpreter, const Op& op, Value& result);
+    static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
     static void member(Interpreter& interpreter, const Op& op, Value& result);
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);

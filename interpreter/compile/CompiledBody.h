@@ -26,6 +26,7 @@
 namespace vorn {
 
 class Interpreter;
+struct LibraryFunction;
 struct Op;
 
 // Runs one operation: like Interpreter::evaluate, it resets `result` first and
@@ -52,6 +53,7 @@ struct Op {
     std::vector<const Op*> init;   // a for loop's init
     Value constant;                // a literal's value, made once
     const FunctionDefNode* callee = nullptr;
+    const LibraryFunction* library = nullptr; // _fun with a literal name: the function, or null if none
 };
 
 struct CompiledBody {

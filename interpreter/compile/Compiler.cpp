@@ -2,6 +2,7 @@
 
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
+#include "library/LibraryDispatch.h"
 
 #include <algorithm>
 
@@ -261,6 +262,16 @@ private:
             Op& op = make(CodeRunner::call, node);
             op.callee = call->target;
             for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
+            return &op;
+        }
+        case NodeKind::BuiltinCall: {
+            auto* call = static_cast<const BuiltinCallNode*>(node);
+            if (call->builtin != BuiltinId::Fun || call->args.empty() || !call->args[0] ||
+                call->args[0]->kind != NodeKind::StringLiteral)
+                return tree(node, asOperand);
+            Op& op = make(CodeRunner::libraryCall, node);
+            op.library = findLibraryFunction(static_cast<const StringLiteralNode*>(call->args[0])->text);
+            for (size_t i = 1; i < call->args.size(); ++i) op.list.push_back(value(call->args[i], depth + 1));
             return &op;
         }
         default: return tree(node, asOperand);

@@ -1,9 +1,13 @@
 // Handlers of compiled expressions.
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
+#include "library/LibraryFunction.h"
 #include "values/NumberOps.h"
 #include "values/Operators.h"
 #include "values/Storage.h"
+
+#include <span>
+#include <vector>
 
 namespace vorn {
 namespace {
@@ -209,6 +213,27 @@ void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
     if (interpreter.stopped_) return;
     interpreter.callFunction(op.callee, static_cast<const CallNode*>(op.node)->args, op.node->token, result,
                              &op.list);
+}
+
+} // namespace vorn
+
+namespace vorn {
+
+// `_fun("name", ...)` with the name written as a literal: the function was
+// looked up once, when compiling. The arguments are evaluated left to right
+// even when there is no such function; the result stays NULL unless the
+// function sets it.
+void CodeRunner::libraryCall(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    result.setNull();
+    constexpr size_t kInline = 8;
+    size_t count = op.list.size();
+    Value inlineArguments[kInline];
+    std::vector<Value> moreArguments(count > kInline ? count : 0);
+    Value* arguments = count > kInline ? moreArguments.data() : inlineArguments;
+    for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+    if (op.library && op.library->accepts(count)) op.library->code(interpreter, std::span<Value>(arguments, count), result);
 }
 
 } // namespace vorn
