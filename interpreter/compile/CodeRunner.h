@@ -68,6 +68,11 @@ struct CodeRunner {
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
+
+    // For the compiler: whether `access` (name.member) may be read as a field
+    // without a method table or an error check, and the member's key.
+    static bool isPlainFieldRead(const BinaryOpNode* access);
+    static const Value& memberKey(const MemberNode* member);
 };
 
 } // namespace vorn

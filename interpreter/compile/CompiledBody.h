@@ -53,6 +53,7 @@ struct Op {
     std::vector<const Op*> init;   // a for loop's init
     Value constant;                // a literal's value, made once
     const FunctionDefNode* callee = nullptr;
+    const Value* key = nullptr; // a member's name as a shared STRING (lives as long as the process)
     const LibraryFunction* library = nullptr; // _fun with a literal name: the function, or null if none
 };
 

@@ -293,7 +293,10 @@ private:
             op.operandOnly = asOperand;
             op.left = value(node->left, depth + 1);
             for (const SyntaxNode* argument : member->args) op.list.push_back(value(argument, depth + 1));
-            if (asOperand && isVariableRead(node->left) && !member->isCall) op.number = CodeRunner::numberField;
+            if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node)) {
+                op.number = CodeRunner::numberField;
+                op.key = &CodeRunner::memberKey(member);
+            }
             return &op;
         }
         if (kind == TokenKind::Not) {

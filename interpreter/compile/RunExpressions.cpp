@@ -83,8 +83,23 @@ bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& o
 
 // A field `name.field` read without a method table or an error.
 bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out) {
-    return fromValue(interpreter.peekField(static_cast<const BinaryOpNode*>(op.node)), out);
+    const Value* object = op.left->run == local ? interpreter.slotValue(op.left->slot, op.left->name)
+                                                : interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
+    DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
+    if (!fields) return false;
+    auto found = fields->findKey(*op.key);
+    return found != fields->entries.end() && fromValue(&found->second, out);
 }
+
+bool CodeRunner::isPlainFieldRead(const BinaryOpNode* access) {
+    auto* name = static_cast<const NameNode*>(access->left);
+    auto* member = static_cast<const MemberNode*>(access->right);
+    MethodCode code = Interpreter::memberMethodCode(member);
+    if (member->isCall || code == MethodCode::_getptr || code == MethodCode::_restore) return false;
+    return name->nameId == kSelfNameId || !Interpreter::isPrivateMember(member->token.text);
+}
+
+const Value& CodeRunner::memberKey(const MemberNode* member) { return Interpreter::memberKey(member); }
 
 // --- values ----------------------------------------------------------------------
 
