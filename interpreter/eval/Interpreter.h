@@ -8,10 +8,14 @@
 // runtime error prints one line and stops the run: from then on every
 // evaluation yields UNDEFINED at once, so the walk unwinds.
 //
-// Frames hold variables as (NameId, Value) pairs found by a linear scan of
-// interned ids, helped by a per-node slot hint. Frames are kept and reused, so
-// a call allocates nothing in the steady state. No reference into a frame's
-// variables is held across an evaluation, which may add variables.
+// Function bodies run in their compiled form (compile/CompiledBody.h), which
+// hands whatever it does not cover back to the tree walker here. Frames hold
+// variables as (NameId, Value) pairs: a compiled body's frame is laid out from
+// the start so that its code reads slots by index, while the tree walker finds
+// them by a scan of interned ids, helped by a per-node slot hint. Frames are
+// kept and reused, so a call allocates nothing in the steady state. No
+// reference into a frame's variables is held across an evaluation, which may
+// add variables.
 //
 // Besides the literal tree walk, a few fast paths produce the same results
 // with less work: plain-number expressions (EvalNumeric.cpp), operands whose
