@@ -22,4 +22,4 @@ for depth = minDepth, maxDepth, 2 do
   iterations = iterations // 4
 end
 total = total + check(longLived)
-print("binarytrees", maxDepth, total)
+print("binarytrees " .. maxDepth .. " " .. total)

@@ -43,4 +43,4 @@ end
 
 local n = 9
 local checksum, maxFlips = fannkuch(n)
-print("fannkuch", n, checksum, maxFlips)
+print("fannkuch " .. n .. " " .. checksum .. " " .. maxFlips)
