@@ -5,6 +5,7 @@
 #include "library/LibraryDispatch.h"
 
 #include <algorithm>
+#include <mutex>
 
 namespace vorn {
 namespace {
@@ -341,9 +342,10 @@ private:
 
 } // namespace
 
-const CompiledBody& compiledBodyOf(const FunctionDefNode* definition, ProgramContext& context) {
+const CompiledBody& compiledBodyOf(const FunctionDefNode* definition) {
     if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
-    std::lock_guard<std::mutex> lock(context.compileLock);
+    static std::mutex compileLock;
+    std::lock_guard<std::mutex> lock(compileLock);
     if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
     auto body = std::make_shared<CompiledBody>();
     body->slotNames = definition->paramIds;
@@ -354,7 +356,7 @@ const CompiledBody& compiledBodyOf(const FunctionDefNode* definition, ProgramCon
     }
     collectLocals(definition->body, body->slotNames);
     body->statements = Compiler(*body).statements(definition->body);
-    context.compiledBodies.push_back(body);
+    definition->compiledOwner = body;
     definition->compiled.store(body.get(), std::memory_order_release);
     return *body;
 }

@@ -26,7 +26,7 @@ bool Interpreter::enterCall(const Token& token) {
 }
 
 const CompiledBody& Interpreter::compiledBody(const FunctionDefNode* definition) {
-    return compiledBodyOf(definition, parser_.context());
+    return compiledBodyOf(definition);
 }
 
 ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,

@@ -7,7 +7,6 @@
 #include "parser/SyntaxNode.h"
 
 #include <memory>
-#include <mutex>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,9 +36,6 @@ struct ProgramContext {
     // top-level variable names and the keys "#include <path>"
     std::unordered_set<std::string> globalNameSet;
     NodePool nodePool;
-    // The compiled bodies of the definitions, built once each under the lock.
-    std::mutex compileLock;
-    std::vector<std::shared_ptr<const void>> compiledBodies;
 };
 
 } // namespace vorn
