@@ -2,6 +2,7 @@
 // An element value remembers the keys by which it was reached from its root
 // variable (its path) and that variable's name; storing re-walks the path from
 // the root. An assignment has no value: its result is UNDEFINED.
+#include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "values/NumberText.h"
 #include "values/Operators.h"
@@ -147,7 +148,8 @@ bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) 
 // where reading the target would report nothing: the target's only effect is
 // then its one-key path rooted at the variable, so the value is stored without
 // reading the target first.
-bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result) {
+bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result, const Op* keyOp,
+                                        const Op* valueOp) {
     if (node->target->kind != NodeKind::BinaryOp) return false;
     auto* access = static_cast<const BinaryOpNode*>(node->target);
     if (access->left->kind != NodeKind::Name) return false;
@@ -166,13 +168,18 @@ bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result) {
         }
         key = memberKey(member);
     } else if (access->op() == TokenKind::LBracket) {
-        evaluateOperand(access->right, key);
+        if (keyOp)
+            keyOp->run(*this, *keyOp, key);
+        else
+            evaluateOperand(access->right, key);
         key.clearPath();
     } else {
         return false;
     }
     Number number;
-    if (node->value->kind == NodeKind::BinaryOp && tryNumeric(node->value, number))
+    if (valueOp)
+        CodeRunner::storedValue(*this, node->value, *valueOp, result);
+    else if (node->value->kind == NodeKind::BinaryOp && tryNumeric(node->value, number))
         number.store(result);
     else
         evaluateOperand(node->value, result);

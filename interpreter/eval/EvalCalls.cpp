@@ -1,23 +1,63 @@
 // Calls of script functions and object construction. Arguments are evaluated
 // in the caller's frame onto the interpreter's argument stack, missing ones
 // completed from defaults (also in the caller's frame), and only then is the
-// callee's frame pushed, so every error before the push pushes nothing.
+// callee's frame pushed, so every error before the push pushes nothing. The
+// callee runs its compiled body in a frame laid out for it.
+#include "compile/CompiledBody.h"
+#include "compile/Compiler.h"
 #include "eval/Interpreter.h"
 #include "platform/Stack.h"
 
 namespace vorn {
 
+namespace {
+
+// Nested script calls beyond this many end with the stack overflow error even
+// where the native stack would hold more: a runaway recursion then stops
+// soon, without first touching a gigabyte of stack and frames.
+constexpr size_t kMaxCallDepth = 250000;
+
+} // namespace
+
 bool Interpreter::enterCall(const Token& token) {
-    if (!stackBelow(stackLimit_)) return true;
+    if (!stackBelow(stackLimit_) && depth_ < kMaxCallDepth) return true;
     runtimeError("call stack overflow: recursion too deep\r\n", token);
     return false;
+}
+
+const CompiledBody& Interpreter::compiledBody(const FunctionDefNode* definition) {
+    return compiledBodyOf(definition);
+}
+
+ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,
+                                   size_t argBase) {
+    ScopeFrame& frame = pushFrame(name, label, 2);
+    std::vector<Variable>& variables = frame.variables;
+    variables.reserve(body.slotNames.size());
+    size_t slot = 0;
+    for (; slot < body.paramCount; ++slot)
+        variables.push_back({body.slotNames[slot], std::move(argStack_[argBase + slot])});
+    argStack_.resize(argBase);
+    if (body.selfAfterParams) variables.push_back({body.slotNames[slot++], Value::makeObject()});
+    for (; slot < body.slotNames.size(); ++slot) variables.push_back({body.slotNames[slot], Value()});
+    return frame;
+}
+
+Value& Interpreter::localForStore(uint32_t slot, const SyntaxNode* target) {
+    auto* name = static_cast<const NameNode*>(target);
+    if (Value* variable = slotValue(slot, name->nameId)) return *variable;
+    uint32_t hint = name->slotHint.load(std::memory_order_relaxed);
+    Value& variable = topFrame().findOrInsert(name->nameId, hint);
+    name->slotHint.store(hint, std::memory_order_relaxed);
+    return variable;
 }
 
 // Evaluates the arguments of a call of `definition` onto the argument stack,
 // from `argBase` on, one value per parameter. `implicitParams` parameters
 // (a method's self) have no entry in the defaults.
-bool Interpreter::bindArguments(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                                size_t implicitParams, size_t& argBase) {
+bool Interpreter::bindArguments(const FunctionDefNode* definition, const NodeList& args,
+                                const std::vector<const Op*>* argOps, const Token& token, size_t implicitParams,
+                                size_t& argBase) {
     argBase = argStack_.size();
     size_t base = argBase;
     auto fail = [&](const char* message) {
@@ -26,48 +66,51 @@ bool Interpreter::bindArguments(const FunctionDefNode* definition, const NodeLis
         return false;
     };
     // Pushes one parameter's value; an UNDEFINED value fails the call.
-    auto bind = [&](const SyntaxNode* expression, const char* message) {
-        Value value;
-        evaluateOperand(expression, value);
+    auto push = [&](Value& value, const char* message) {
         if (value.isUndefined()) return fail(message);
         value.clearPath();
         argStack_.push_back(std::move(value));
         return true;
     };
-    for (const SyntaxNode* expression : args)
-        if (!bind(expression, "argument value error for ")) return false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        Value value;
+        if (argOps)
+            (*argOps)[i]->run(*this, *(*argOps)[i], value);
+        else
+            evaluateOperand(args[i], value);
+        if (!push(value, "argument value error for ")) return false;
+    }
     size_t paramCount = definition->params.size();
     if (args.size() > paramCount) return fail("argument number error for ");
     for (size_t i = args.size(); i < paramCount; ++i) {
         const SyntaxNode* fallback = nullptr;
         if (i >= implicitParams && i - implicitParams < definition->defaults.size())
             fallback = definition->defaults[i - implicitParams];
-        if (!bind(fallback, "no default argument or default argument value error for ")) return false;
+        Value value;
+        evaluateOperand(fallback, value);
+        if (!push(value, "no default argument or default argument value error for ")) return false;
     }
     return true;
 }
 
 void Interpreter::callFunction(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                               Value& result) {
+                               Value& result, const std::vector<const Op*>* argOps) {
     result.reset();
     if (!enterCall(token)) return;
     size_t argBase = 0;
     size_t implicitParams = definition->params.size() - definition->defaults.size();
-    if (!bindArguments(definition, args, token, implicitParams, argBase)) return;
+    if (!bindArguments(definition, args, argOps, token, implicitParams, argBase)) return;
 
-    ScopeFrame& frame = pushFrame(definition->name, "function", 2);
-    for (size_t i = 0; i < definition->paramIds.size(); ++i)
-        frame.variables.push_back({definition->paramIds[i], std::move(argStack_[argBase + i])});
-    argStack_.resize(argBase);
-
-    for (const SyntaxNode* statement : definition->body) {
-        evaluate(statement, result);
+    const CompiledBody& body = compiledBody(definition);
+    enterBody(body, definition->name, "function", argBase);
+    for (const Op* statement : body.statements) {
+        statement->run(*this, *statement, result);
         switch (result.signal()) {
         case ControlSignal::None:
         case ControlSignal::OperandError: continue;
         case ControlSignal::Break:
         case ControlSignal::Continue:
-            runtimeError("break/continue is not in loop", statement->token);
+            runtimeError("break/continue is not in loop", statement->node->token);
             popFrame();
             result.reset();
             return;
@@ -86,19 +129,15 @@ void Interpreter::createObject(const FunctionDefNode* definition, const NodeList
     result.reset();
     if (!enterCall(token)) return;
     size_t argBase = 0;
-    if (!bindArguments(definition, args, token, 0, argBase)) return;
+    if (!bindArguments(definition, args, nullptr, token, 0, argBase)) return;
 
-    ScopeFrame& frame = pushFrame(definition->name, "class", 2);
-    for (size_t i = 0; i < definition->paramIds.size(); ++i)
-        frame.variables.push_back({definition->paramIds[i], std::move(argStack_[argBase + i])});
-    argStack_.resize(argBase);
-    frame.variables.push_back({kSelfNameId, Value::makeObject()});
-
-    for (const SyntaxNode* statement : definition->body) {
-        evaluate(statement, result);
+    const CompiledBody& body = compiledBody(definition);
+    enterBody(body, definition->name, "class", argBase);
+    for (const Op* statement : body.statements) {
+        statement->run(*this, *statement, result);
         ControlSignal signal = result.signal();
         if (signal == ControlSignal::Break || signal == ControlSignal::Continue) {
-            runtimeError("break/continue is not in loop", statement->token);
+            runtimeError("break/continue is not in loop", statement->node->token);
             break;
         }
         if (signal == ControlSignal::Return) {

@@ -1,6 +1,7 @@
 // Objects: method binding while a class body runs, and member access with the
 // dot, which reads members, calls methods with the object as self, and hands
 // strings, arrays and dictionaries to their method tables.
+#include "compile/CompiledBody.h"
 #include "eval/Interpreter.h"
 #include "values/InternedStrings.h"
 #include "values/Storage.h"
@@ -91,7 +92,6 @@ const Value* Interpreter::tableReceiver(const BinaryOpNode* node) {
 void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wantPath) {
     result.setNull();
     auto* member = static_cast<const MemberNode*>(node->right);
-    const std::string& name = member->token.text;
     Value evaluated;
     const Value* receiver = tableReceiver(node);
     if (!receiver) {
@@ -106,6 +106,13 @@ void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wan
         evaluate(expression, argument);
         argStack_.push_back(std::move(argument));
     }
+    dispatchMember(node, object, argBase, result, wantPath);
+}
+
+void Interpreter::dispatchMember(const BinaryOpNode* node, const Value& object, size_t argBase, Value& result,
+                                 bool wantPath) {
+    auto* member = static_cast<const MemberNode*>(node->right);
+    const std::string& name = member->token.text;
     size_t argCount = argStack_.size() - argBase;
     MethodArgs args(argStack_.data() + argBase, argCount);
     MethodCode code = memberMethodCode(member);
@@ -202,17 +209,15 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
         argStack_.push_back(std::move(value));
     }
 
-    ScopeFrame& frame = pushFrame(definition->name, "function", 2);
-    for (size_t i = 0; i < definition->paramIds.size(); ++i)
-        frame.variables.push_back({definition->paramIds[i], std::move(argStack_[bound + i])});
-    argStack_.resize(bound);
+    const CompiledBody& body = compiledBody(definition);
+    enterBody(body, definition->name, "function", bound);
 
     Value returned;
-    for (const SyntaxNode* statement : definition->body) {
-        evaluate(statement, returned);
+    for (const Op* statement : body.statements) {
+        statement->run(*this, *statement, returned);
         ControlSignal signal = returned.signal();
         if (signal == ControlSignal::Break || signal == ControlSignal::Continue) {
-            runtimeError("break/continue is not in loop", statement->token);
+            runtimeError("break/continue is not in loop", statement->node->token);
             popFrame();
             return;
         }

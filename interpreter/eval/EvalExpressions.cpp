@@ -2,6 +2,7 @@
 // indexing, names, and calls of resolved functions.
 #include "builtins/Builtins.h"
 #include "eval/Interpreter.h"
+#include "platform/Stack.h"
 #include "values/Operators.h"
 #include "values/Storage.h"
 
@@ -86,6 +87,11 @@ void Interpreter::evaluateNode(const SyntaxNode* node, Value& result) {
 }
 
 void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
+    // A chain of operators, indexes and member calls nests one level per link.
+    if (stackBelow(stackLimit_)) {
+        runtimeError("call stack overflow: recursion too deep\r\n", node->token);
+        return;
+    }
     TokenKind op = node->op();
     Number number;
     if (op != TokenKind::LBracket && op != TokenKind::Dot && tryNumeric(node, number)) {

@@ -6,6 +6,7 @@
 // zero) it gives up, and the ordinary evaluation runs instead, with exactly the
 // same result and messages it would have had anyway.
 #include "eval/Interpreter.h"
+#include "platform/Stack.h"
 #include "values/Storage.h"
 
 #include <cstdint>
@@ -84,7 +85,7 @@ bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
     default: return false;
     }
     auto* binary = static_cast<const BinaryOpNode*>(node);
-    if (binary->notNumeric.load(std::memory_order_relaxed)) return false;
+    if (binary->notNumeric.load(std::memory_order_relaxed) || stackBelow(stackLimit_)) return false;
     auto giveUp = [&] {
         binary->notNumeric.store(1, std::memory_order_relaxed);
         return false;

@@ -1,5 +1,8 @@
 #include "eval/Interpreter.h"
 
+#include "compile/CompiledBody.h"
+#include "compile/Compiler.h"
+
 #include "parser/ErrorLine.h"
 #include "platform/Stack.h"
 #include "values/Storage.h"
@@ -160,10 +163,17 @@ void Interpreter::evaluateMainDef(const MainDefNode* node, Value& result) {
     for (const Value& arg : args_) argv.array()->items.push_back(arg);
     writeGlobal(argsName_.empty() ? std::string_view("__ARGV__") : std::string_view(argsName_), argv);
 
+    // main's locals have their slots after the globals dictionary, set up
+    // before the top-level initialisations run.
+    std::unique_ptr<CompiledBody> body = compileMainBody(node, globalsNameId());
+    for (size_t slot = 1; slot < body->slotNames.size(); ++slot)
+        frame.variables.push_back({body->slotNames[slot], Value()});
+
     for (const SyntaxNode* init : node->globalInits) {
         if (init->kind == NodeKind::Assign) evaluate(init, result);
     }
-    evaluate(node->body, result);
+    result.reset();
+    for (const Op* statement : body->statements) statement->run(*this, *statement, result);
     popFrame();
 }
 

@@ -8,10 +8,14 @@
 // runtime error prints one line and stops the run: from then on every
 // evaluation yields UNDEFINED at once, so the walk unwinds.
 //
-// Frames hold variables as (NameId, Value) pairs found by a linear scan of
-// interned ids, helped by a per-node slot hint. Frames are kept and reused, so
-// a call allocates nothing in the steady state. No reference into a frame's
-// variables is held across an evaluation, which may add variables.
+// Function bodies run in their compiled form (compile/CompiledBody.h), which
+// hands whatever it does not cover back to the tree walker here. Frames hold
+// variables as (NameId, Value) pairs: a compiled body's frame is laid out from
+// the start so that its code reads slots by index, while the tree walker finds
+// them by a scan of interned ids, helped by a per-node slot hint. Frames are
+// kept and reused, so a call allocates nothing in the steady state. No
+// reference into a frame's variables is held across an evaluation, which may
+// add variables.
 //
 // Besides the literal tree walk, a few fast paths produce the same results
 // with less work: plain-number expressions (EvalNumeric.cpp), operands whose
@@ -36,6 +40,9 @@
 #include <vector>
 
 namespace vorn {
+
+struct CompiledBody;
+struct Op;
 
 // The keys of an index path, outermost first; short paths need no heap.
 class PathKeys {
@@ -128,8 +135,9 @@ public:
     // The global dictionary's storage (frame 0's "__G__"), or null.
     DictStorage* globalsDict();
 
+    // `argOps`, when given, are the arguments' compiled forms (one per node).
     void callFunction(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                      Value& result);
+                      Value& result, const std::vector<const Op*>* argOps = nullptr);
     void createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
                       Value& result);
     void indexValue(const Value& container, const Value& key, Value& result);
@@ -141,6 +149,22 @@ public:
 
 
 private:
+    friend struct CodeRunner; // the handlers of compiled bodies
+
+    // The variable in slot `slot` of the top frame when it is the one named
+    // `name` (a compiled body's frame), else null.
+    Value* slotValue(uint32_t slot, NameId name) {
+        if (!top_ || slot >= top_->variables.size() || top_->variables[slot].name != name) return nullptr;
+        return &top_->variables[slot].value;
+    }
+    // Where an assignment to the local `target` stores, `slot` tried first.
+    Value& localForStore(uint32_t slot, const SyntaxNode* target);
+    // Pushes the frame of a compiled body: the parameters' values taken from
+    // the argument stack at `argBase` (which is cut back there), then every
+    // other slot UNDEFINED, or a new object for a class's self.
+    ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, size_t argBase);
+    const CompiledBody& compiledBody(const FunctionDefNode* definition);
+
     // Expressions
     void evaluateNode(const SyntaxNode* node, Value& result);
     void outOfMemory(const SyntaxNode* node, Value& result);
@@ -153,7 +177,10 @@ private:
     // A field read `name.field` that needs no method table and reports no
     // error: the field's value, or null.
     const Value* peekField(const BinaryOpNode* access);
-    bool assignElementDirectly(const AssignNode* node, Value& result);
+    // `keyOp` and `valueOp`, when given, are the compiled forms of the index
+    // (or null for a member) and of the assigned value.
+    bool assignElementDirectly(const AssignNode* node, Value& result, const Op* keyOp = nullptr,
+                               const Op* valueOp = nullptr);
     // Numeric fast path: true when `node` computed a plain number.
     bool tryNumeric(const SyntaxNode* node, Number& out);
     bool operandNumber(const SyntaxNode* node, Number& out);
@@ -190,13 +217,18 @@ private:
     void evaluateFor(const ForStmtNode* node, Value& result);
     void evaluateIncludedInits(const IncludedInitsNode* node, Value& result);
     // Calls, classes
-    bool bindArguments(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                       size_t implicitParams, size_t& argBase);
+    bool bindArguments(const FunctionDefNode* definition, const NodeList& args,
+                       const std::vector<const Op*>* argOps, const Token& token, size_t implicitParams,
+                       size_t& argBase);
     bool runBody(const NodeList& body, Value& result);
     bool enterCall(const Token& token);
     void bindMethod(const FunctionDefNode* node, Value& result);
     // wantPath false: the caller looks at the value alone (evaluateOperand).
     void memberAccess(const BinaryOpNode* node, Value& result, bool wantPath);
+    // The member access `node` on `object` with the arguments on the argument
+    // stack from `argBase` on (removed when done).
+    void dispatchMember(const BinaryOpNode* node, const Value& object, size_t argBase, Value& result,
+                        bool wantPath);
     const Value* tableReceiver(const BinaryOpNode* node);
     void callMethod(const Value& object, const Value& key, bool throughSelf, const MemberNode* member,
                     size_t argBase, size_t argCount, Value& result);

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,7 @@ enum class BuiltinId : int32_t {
 };
 
 struct SyntaxNode;
+struct CompiledBody;
 using NodeList = std::vector<SyntaxNode*>;
 using NameList = std::vector<std::string>;
 
@@ -180,6 +182,9 @@ struct FunctionDefNode : SyntaxNode {
     // Evaluator cache: the interned method name (after the last "."), 0 while
     // unresolved.
     mutable std::atomic<uint32_t> memberNameId{0};
+    // The compiled body, built on the first call and freed with the node.
+    mutable std::atomic<const CompiledBody*> compiled{nullptr};
+    mutable std::shared_ptr<const CompiledBody> compiledOwner;
 
     void addParam(std::string param) {
         paramIds.push_back(internName(param));

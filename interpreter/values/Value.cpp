@@ -125,11 +125,27 @@ struct ArrayStorageCache {
 
 thread_local ArrayStorageCache tlsArrayStorages;
 
+// Freed array storages whose address a script took: their memory is kept
+// (without elements) until the thread ends, so that no later array can be
+// made at the same address and be adopted through a stale pointer.
+struct RetiredArrayStorages {
+    std::vector<ArrayStorage*> storages;
+    ~RetiredArrayStorages() {
+        for (ArrayStorage* storage : storages) delete storage;
+    }
+};
+
+thread_local RetiredArrayStorages tlsRetiredArrays;
+
 void recycleArray(ArrayStorage* storage) {
     storage->items.clear(); // may queue nested storage for freeing
+    if (storage->addressTaken) {
+        std::vector<Value>().swap(storage->items);
+        tlsRetiredArrays.storages.push_back(storage);
+        return;
+    }
     ArrayStorageCache& cache = tlsArrayStorages;
-    if (cache.count < ArrayStorageCache::kLimit && storage->items.capacity() <= ArrayStorageCache::kLargestKept &&
-        !storage->addressTaken) {
+    if (cache.count < ArrayStorageCache::kLimit && storage->items.capacity() <= ArrayStorageCache::kLargestKept) {
         cache.storages[cache.count++] = storage;
         return;
     }

@@ -1,0 +1,78 @@
+// The handlers of compiled operations. Each one does what the tree walker does
+// for its node, in the same order and with the same messages, minus the
+// decisions that compiling took once.
+#pragma once
+
+#include "compile/CompiledBody.h"
+#include "values/NumberOps.h"
+
+namespace vorn {
+
+class Interpreter;
+
+// Two plain numbers: the operator computed directly, as the numeric fast path
+// of the tree walker does; false for anything else and where the operator
+// gives the error result.
+inline bool numberOperation(TokenKind op, const Value& left, const Value& right, Number& out) {
+    if (left.is(ValueType::Int) && right.is(ValueType::Int))
+        return intOperation(op, left.intValue(), right.intValue(), out);
+    bool leftNumber = left.is(ValueType::Int) || left.is(ValueType::Float);
+    bool rightNumber = right.is(ValueType::Int) || right.is(ValueType::Float);
+    if (!leftNumber || !rightNumber) return false;
+    auto asDouble = [](const Value& value) {
+        return value.is(ValueType::Int) ? static_cast<double>(value.intValue()) : value.floatValue();
+    };
+    return floatOperation(op, asDouble(left), asDouble(right), out);
+}
+
+struct CodeRunner {
+    // Constructs left to the tree walker: the node evaluated as a value, or
+    // as an operand (Interpreter::evaluateOperand).
+    static void tree(Interpreter& interpreter, const Op& op, Value& result);
+    static void treeOperand(Interpreter& interpreter, const Op& op, Value& result);
+    // Expressions
+    static void constant(Interpreter& interpreter, const Op& op, Value& result);
+    static void local(Interpreter& interpreter, const Op& op, Value& result);
+    static void binary(Interpreter& interpreter, const Op& op, Value& result);
+    static void logicalNot(Interpreter& interpreter, const Op& op, Value& result);
+    static void index(Interpreter& interpreter, const Op& op, Value& result);
+    static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
+    static void call(Interpreter& interpreter, const Op& op, Value& result);
+    static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
+    static void member(Interpreter& interpreter, const Op& op, Value& result);
+    // Statements
+    static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
+    static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
+    static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
+    static void block(Interpreter& interpreter, const Op& op, Value& result);
+    static void ifStatement(Interpreter& interpreter, const Op& op, Value& result);
+    static void whileStatement(Interpreter& interpreter, const Op& op, Value& result);
+    static void forStatement(Interpreter& interpreter, const Op& op, Value& result);
+    static void returnStatement(Interpreter& interpreter, const Op& op, Value& result);
+    static void breakStatement(Interpreter& interpreter, const Op& op, Value& result);
+    static void continueStatement(Interpreter& interpreter, const Op& op, Value& result);
+
+    // The value an assignment stores: an operator's plain number, as the tree
+    // walker computes it, or else the value of `op` (the compiled `node`).
+    static void storedValue(Interpreter& interpreter, const SyntaxNode* node, const Op& op, Value& result);
+
+    // Plain-number forms (Op::number) of literals, variables, operators and
+    // array elements: the same value, read without side effects and without a
+    // Value; false when the operands are not all plain numbers.
+    static bool numberConstant(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberLocal(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberGlobal(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberBinary(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberLocalConstant(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberLocals(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
+
+    // For the compiler: whether `access` (name.member) may be read as a field
+    // without a method table or an error check, and the member's key.
+    static bool isPlainFieldRead(const BinaryOpNode* access);
+    static const Value& memberKey(const MemberNode* member);
+};
+
+} // namespace vorn

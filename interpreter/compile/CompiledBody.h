@@ -1,0 +1,74 @@
+// The compiled form of a function body: a tree of operations, each holding a
+// direct pointer to the handler that runs it and everything the handler needs
+// already resolved (a local variable's frame slot, an operator, a literal's
+// value, a called function's definition). The tree walker decides these on
+// every visit; a compiled body decides them once.
+//
+// Locals live in resolved slots: a body knows every name it uses as a local
+// variable, and its frame holds them from the start at fixed positions
+// (parameters first, then `self` for a class, then the rest in order of first
+// use), UNDEFINED until assigned, which reads exactly as a variable that does
+// not exist. Constructs that the compiled form does not cover are kept as
+// "tree" operations that hand their node to the tree walker, so every
+// behaviour stays the walker's.
+//
+// A compiled body is immutable once built: several interpreters may run it at
+// once.
+#pragma once
+
+#include "parser/SyntaxNode.h"
+#include "values/Value.h"
+
+#include <cstdint>
+#include <deque>
+#include <vector>
+
+namespace vorn {
+
+class Interpreter;
+struct LibraryFunction;
+struct Op;
+
+// Runs one operation: like Interpreter::evaluate, it resets `result` first and
+// does nothing more once the run has stopped.
+using OpHandler = void (*)(Interpreter& interpreter, const Op& op, Value& result);
+struct Number;
+// Computes an expression that reads only variables and literals as a plain
+// number: false (having changed nothing) when it is not one.
+using NumberHandler = bool (*)(Interpreter& interpreter, const Op& op, Number& out);
+
+struct Op {
+    OpHandler run = nullptr;
+    NumberHandler number = nullptr; // where the expression has a plain-number form
+    const SyntaxNode* node = nullptr; // the node it was compiled from
+    TokenKind op = TokenKind::Plus;   // a binary operator
+    uint32_t slot = 0;                // a local variable's frame slot
+    NameId name = 0;                  // and its name
+    bool operandOnly = false;         // a member read for its value alone
+    bool numericStore = false;        // an assignment of an operator with a plain-number form
+    const Op* left = nullptr;
+    const Op* right = nullptr;
+    std::vector<const Op*> list;   // statements, a loop's body or arguments
+    std::vector<const Op*> other;  // the else branch or a loop's step
+    std::vector<const Op*> init;   // a for loop's init
+    Value constant;                // a literal's value, made once
+    const FunctionDefNode* callee = nullptr;
+    const Value* key = nullptr; // a member's name as a shared STRING (lives as long as the process)
+    const LibraryFunction* library = nullptr; // _fun with a literal name: the function, or null if none
+};
+
+struct CompiledBody {
+    // The names of the frame's slots; the first `paramCount` are the
+    // parameters, in order.
+    std::vector<NameId> slotNames;
+    size_t paramCount = 0;
+    bool selfAfterParams = false; // a class: slot paramCount is self, a new object
+    std::vector<const Op*> statements;
+    std::deque<Op> ops; // owns every operation of the body
+
+    CompiledBody() = default;
+    CompiledBody(const CompiledBody&) = delete;
+    CompiledBody& operator=(const CompiledBody&) = delete;
+};
+
+} // namespace vorn

@@ -1,0 +1,374 @@
+#include "compile/Compiler.h"
+
+#include "compile/CodeRunner.h"
+#include "eval/Interpreter.h"
+#include "library/LibraryDispatch.h"
+
+#include <algorithm>
+#include <mutex>
+
+namespace vorn {
+namespace {
+
+// Deeper expressions are left to the tree walker, so that compiling (which
+// recurses) never needs more native stack than running the tree does.
+constexpr int kMaxCompileDepth = 200;
+
+// Calls `visit` on every node directly below `node` (none for definitions,
+// whose bodies are compiled on their own).
+template <class Visit>
+void forEachChild(const SyntaxNode* node, Visit&& visit) {
+    auto all = [&](const NodeList& list) {
+        for (const SyntaxNode* child : list) visit(child);
+    };
+    switch (node->kind) {
+    case NodeKind::BinaryOp:
+        visit(static_cast<const BinaryOpNode*>(node)->left);
+        visit(static_cast<const BinaryOpNode*>(node)->right);
+        return;
+    case NodeKind::ArrayLiteral: all(static_cast<const ArrayLiteralNode*>(node)->elements); return;
+    case NodeKind::DictLiteral:
+        all(static_cast<const DictLiteralNode*>(node)->keys);
+        all(static_cast<const DictLiteralNode*>(node)->values);
+        return;
+    case NodeKind::Name: all(static_cast<const NameNode*>(node)->args); return;
+    case NodeKind::Assign:
+        visit(static_cast<const AssignNode*>(node)->target);
+        visit(static_cast<const AssignNode*>(node)->value);
+        return;
+    case NodeKind::IncludedInits: all(static_cast<const IncludedInitsNode*>(node)->statements); return;
+    case NodeKind::FunctionBody: visit(static_cast<const FunctionBodyNode*>(node)->child); return;
+    case NodeKind::Block: all(static_cast<const BlockNode*>(node)->statements); return;
+    case NodeKind::IfStmt: {
+        auto* statement = static_cast<const IfStmtNode*>(node);
+        visit(statement->condition);
+        all(statement->thenStatements);
+        all(statement->elseStatements);
+        return;
+    }
+    case NodeKind::WhileStmt:
+        visit(static_cast<const WhileStmtNode*>(node)->condition);
+        all(static_cast<const WhileStmtNode*>(node)->body);
+        return;
+    case NodeKind::ForStmt: {
+        auto* statement = static_cast<const ForStmtNode*>(node);
+        all(statement->init);
+        visit(statement->condition);
+        all(statement->step);
+        all(statement->body);
+        return;
+    }
+    case NodeKind::Return: visit(static_cast<const ReturnNode*>(node)->value); return;
+    case NodeKind::BuiltinCall: all(static_cast<const BuiltinCallNode*>(node)->args); return;
+    case NodeKind::Call: all(static_cast<const CallNode*>(node)->args); return;
+    case NodeKind::Member: all(static_cast<const MemberNode*>(node)->args); return;
+    default: return;
+    }
+}
+
+// The frame layout: `slots` gets every local name used in `statements` that
+// it does not hold yet, in order of first use. Walks without recursion, so
+// that any depth of nesting is fine.
+void collectLocals(const NodeList& statements, std::vector<NameId>& slots) {
+    std::vector<const SyntaxNode*> pending(statements.rbegin(), statements.rend());
+    std::vector<const SyntaxNode*> children;
+    while (!pending.empty()) {
+        const SyntaxNode* node = pending.back();
+        pending.pop_back();
+        if (!node) continue;
+        if (node->kind == NodeKind::Name) {
+            auto* name = static_cast<const NameNode*>(node);
+            if (!name->isGlobal && std::find(slots.begin(), slots.end(), name->nameId) == slots.end())
+                slots.push_back(name->nameId);
+        }
+        children.clear();
+        forEachChild(node, [&](const SyntaxNode* child) { children.push_back(child); });
+        pending.insert(pending.end(), children.rbegin(), children.rend());
+    }
+}
+
+bool isArithmetic(TokenKind op) {
+    switch (op) {
+    case TokenKind::Equal:
+    case TokenKind::NotEqual:
+    case TokenKind::Plus:
+    case TokenKind::Minus:
+    case TokenKind::Star:
+    case TokenKind::Slash:
+    case TokenKind::Percent:
+    case TokenKind::Greater:
+    case TokenKind::Less:
+    case TokenKind::GreaterEqual:
+    case TokenKind::LessEqual:
+    case TokenKind::AndAnd:
+    case TokenKind::OrOr: return true;
+    default: return false;
+    }
+}
+
+// A variable read by name (not a call of what it holds).
+bool isVariableRead(const SyntaxNode* node) {
+    return node && node->kind == NodeKind::Name && !static_cast<const NameNode*>(node)->isCall;
+}
+
+bool isLocalName(const SyntaxNode* node) {
+    if (!node || node->kind != NodeKind::Name) return false;
+    auto* name = static_cast<const NameNode*>(node);
+    return !name->isGlobal && !name->isCall;
+}
+
+// `name[key]` or `name.field`: a target Interpreter::assignElementDirectly may
+// store into without reading it.
+bool isElementTarget(const SyntaxNode* node) {
+    if (node->kind != NodeKind::BinaryOp) return false;
+    auto* access = static_cast<const BinaryOpNode*>(node);
+    return (access->op() == TokenKind::LBracket || access->op() == TokenKind::Dot) &&
+           access->left->kind == NodeKind::Name;
+}
+
+// `s = s + x` with an `x` that changes no variable: the tree walker appends in
+// place (Interpreter::appendInPlace).
+bool isAppendForm(const AssignNode* node, const NameNode* target) {
+    if (node->value->kind != NodeKind::BinaryOp) return false;
+    auto* sum = static_cast<const BinaryOpNode*>(node->value);
+    if (sum->op() != TokenKind::Plus || sum->left->kind != NodeKind::Name) return false;
+    auto* left = static_cast<const NameNode*>(sum->left);
+    if (left->nameId != target->nameId || left->isGlobal != target->isGlobal || left->isCall) return false;
+    return Interpreter::changesNothing(sum->right);
+}
+
+class Compiler {
+public:
+    explicit Compiler(CompiledBody& body) : body_(body) {}
+
+    std::vector<const Op*> statements(const NodeList& nodes) {
+        std::vector<const Op*> ops;
+        ops.reserve(nodes.size());
+        for (const SyntaxNode* node : nodes) ops.push_back(statement(node));
+        return ops;
+    }
+
+    const Op* statement(const SyntaxNode* node) {
+        if (!node) return value(node, 0);
+        switch (node->kind) {
+        case NodeKind::Block: {
+            Op& op = make(CodeRunner::block, node);
+            op.list = statements(static_cast<const BlockNode*>(node)->statements);
+            return &op;
+        }
+        case NodeKind::IfStmt: {
+            auto* statement = static_cast<const IfStmtNode*>(node);
+            Op& op = make(CodeRunner::ifStatement, node);
+            op.left = operand(statement->condition, 0);
+            op.list = statements(statement->thenStatements);
+            op.other = statements(statement->elseStatements);
+            return &op;
+        }
+        case NodeKind::WhileStmt: {
+            auto* statement = static_cast<const WhileStmtNode*>(node);
+            Op& op = make(CodeRunner::whileStatement, node);
+            op.left = operand(statement->condition, 0);
+            op.list = statements(statement->body);
+            return &op;
+        }
+        case NodeKind::ForStmt: {
+            auto* statement = static_cast<const ForStmtNode*>(node);
+            Op& op = make(CodeRunner::forStatement, node);
+            op.left = operand(statement->condition, 0);
+            op.init = statements(statement->init);
+            op.other = statements(statement->step);
+            op.list = statements(statement->body);
+            return &op;
+        }
+        case NodeKind::Return: {
+            Op& op = make(CodeRunner::returnStatement, node);
+            op.left = value(static_cast<const ReturnNode*>(node)->value, 0);
+            return &op;
+        }
+        case NodeKind::Break: return &make(CodeRunner::breakStatement, node);
+        case NodeKind::Continue: return &make(CodeRunner::continueStatement, node);
+        default: return value(node, 0);
+        }
+    }
+
+    // An expression whose value keeps its index path and attributes.
+    const Op* value(const SyntaxNode* node, int depth) { return expression(node, false, depth); }
+    // An expression used for its value alone (Interpreter::evaluateOperand).
+    const Op* operand(const SyntaxNode* node, int depth) { return expression(node, true, depth); }
+
+private:
+    Op& make(OpHandler run, const SyntaxNode* node) {
+        Op& op = body_.ops.emplace_back();
+        op.run = run;
+        op.node = node;
+        return op;
+    }
+
+    uint32_t slotOf(NameId name) const {
+        auto found = std::find(body_.slotNames.begin(), body_.slotNames.end(), name);
+        return static_cast<uint32_t>(found - body_.slotNames.begin());
+    }
+
+    Op* tree(const SyntaxNode* node, bool asOperand) {
+        return &make(asOperand ? CodeRunner::treeOperand : CodeRunner::tree, node);
+    }
+
+    const Op* expression(const SyntaxNode* node, bool asOperand, int depth) {
+        if (!node || depth > kMaxCompileDepth) return tree(node, asOperand);
+        switch (node->kind) {
+        case NodeKind::NullLiteral: {
+            Op& op = make(CodeRunner::constant, node);
+            op.constant.setNull();
+            return &op;
+        }
+        case NodeKind::NumberLiteral: {
+            auto* number = static_cast<const NumberLiteralNode*>(node);
+            Op& op = make(CodeRunner::constant, node);
+            op.number = CodeRunner::numberConstant;
+            if (number->numberKind == 0)
+                op.constant.setInt(number->intValue);
+            else
+                op.constant.setFloat(number->floatValue);
+            return &op;
+        }
+        case NodeKind::BoolLiteral: {
+            Op& op = make(CodeRunner::constant, node);
+            op.number = CodeRunner::numberConstant;
+            op.constant.setInt(static_cast<const BoolLiteralNode*>(node)->value ? 1 : 0);
+            return &op;
+        }
+        case NodeKind::StringLiteral: {
+            Op& op = make(CodeRunner::constant, node);
+            op.constant.setString(static_cast<const StringLiteralNode*>(node)->text);
+            return &op;
+        }
+        case NodeKind::Name: {
+            if (!isLocalName(node)) {
+                Op* op = tree(node, asOperand);
+                if (isVariableRead(node)) op->number = CodeRunner::numberGlobal;
+                return op;
+            }
+            Op& op = make(CodeRunner::local, node);
+            op.number = CodeRunner::numberLocal;
+            op.name = static_cast<const NameNode*>(node)->nameId;
+            op.slot = slotOf(op.name);
+            return &op;
+        }
+        case NodeKind::BinaryOp: return binary(static_cast<const BinaryOpNode*>(node), asOperand, depth);
+        case NodeKind::Assign: return assign(static_cast<const AssignNode*>(node), asOperand, depth);
+        case NodeKind::Call: {
+            auto* call = static_cast<const CallNode*>(node);
+            if (!call->target || call->noParens || call->target->kind != NodeKind::FunctionDef)
+                return tree(node, asOperand);
+            Op& op = make(CodeRunner::call, node);
+            op.callee = call->target;
+            for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
+            return &op;
+        }
+        case NodeKind::BuiltinCall: {
+            auto* call = static_cast<const BuiltinCallNode*>(node);
+            if (call->builtin != BuiltinId::Fun || call->args.empty() || !call->args[0] ||
+                call->args[0]->kind != NodeKind::StringLiteral)
+                return tree(node, asOperand);
+            Op& op = make(CodeRunner::libraryCall, node);
+            op.library = findLibraryFunction(static_cast<const StringLiteralNode*>(call->args[0])->text);
+            for (size_t i = 1; i < call->args.size(); ++i) op.list.push_back(value(call->args[i], depth + 1));
+            return &op;
+        }
+        default: return tree(node, asOperand);
+        }
+    }
+
+    const Op* binary(const BinaryOpNode* node, bool asOperand, int depth) {
+        TokenKind kind = node->op();
+        if (kind == TokenKind::LBracket) {
+            Op& op = make(asOperand ? CodeRunner::indexOperand : CodeRunner::index, node);
+            op.left = expression(node->left, asOperand, depth + 1);
+            op.right = operand(node->right, depth + 1);
+            if (asOperand && isVariableRead(node->left) && op.right->number) op.number = CodeRunner::numberElement;
+            return &op;
+        }
+        if (kind == TokenKind::Dot) {
+            auto* member = static_cast<const MemberNode*>(node->right);
+            Op& op = make(CodeRunner::member, node);
+            op.operandOnly = asOperand;
+            op.left = value(node->left, depth + 1);
+            for (const SyntaxNode* argument : member->args) op.list.push_back(value(argument, depth + 1));
+            if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node)) {
+                op.number = CodeRunner::numberField;
+                op.key = &CodeRunner::memberKey(member);
+            }
+            return &op;
+        }
+        if (kind == TokenKind::Not) {
+            Op& op = make(CodeRunner::logicalNot, node);
+            op.right = operand(node->right, depth + 1);
+            if (op.right->number) op.number = CodeRunner::numberNot;
+            return &op;
+        }
+        if (!isArithmetic(kind)) return tree(node, asOperand);
+        Op& op = make(CodeRunner::binary, node);
+        op.op = kind;
+        op.left = operand(node->left, depth + 1);
+        op.right = operand(node->right, depth + 1);
+        if (op.left->number && op.right->number) op.number = CodeRunner::numberBinary;
+        if (op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
+            op.number = CodeRunner::numberLocals;
+        else if (op.left->run == CodeRunner::local && op.right->number == CodeRunner::numberConstant)
+            op.number = CodeRunner::numberLocalConstant;
+        return &op;
+    }
+
+    const Op* assign(const AssignNode* node, bool asOperand, int depth) {
+        if (isElementTarget(node->target)) {
+            auto* access = static_cast<const BinaryOpNode*>(node->target);
+            Op& op = make(CodeRunner::assignElement, node);
+            if (access->op() == TokenKind::LBracket) op.left = operand(access->right, depth + 1);
+            op.right = operand(node->value, depth + 1);
+            return &op;
+        }
+        if (!isLocalName(node->target)) return tree(node, asOperand);
+        auto* target = static_cast<const NameNode*>(node->target);
+        Op& op = make(isAppendForm(node, target) ? CodeRunner::appendLocal : CodeRunner::assignLocal, node);
+        op.name = target->nameId;
+        op.slot = slotOf(op.name);
+        op.right = operand(node->value, depth + 1);
+        op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
+        return &op;
+    }
+
+    CompiledBody& body_;
+};
+
+} // namespace
+
+const CompiledBody& compiledBodyOf(const FunctionDefNode* definition) {
+    if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
+    static std::mutex compileLock;
+    std::lock_guard<std::mutex> lock(compileLock);
+    if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
+    auto body = std::make_shared<CompiledBody>();
+    body->slotNames = definition->paramIds;
+    body->paramCount = body->slotNames.size();
+    if (definition->kind == NodeKind::ClassDef) {
+        body->slotNames.push_back(kSelfNameId);
+        body->selfAfterParams = true;
+    }
+    collectLocals(definition->body, body->slotNames);
+    body->statements = Compiler(*body).statements(definition->body);
+    definition->compiledOwner = body;
+    definition->compiled.store(body.get(), std::memory_order_release);
+    return *body;
+}
+
+std::unique_ptr<CompiledBody> compileMainBody(const MainDefNode* program, NameId firstSlot) {
+    auto body = std::make_unique<CompiledBody>();
+    body->slotNames.push_back(firstSlot);
+    NodeList statements;
+    if (program->body) statements.push_back(program->body->child);
+    collectLocals(statements, body->slotNames);
+    body->statements = Compiler(*body).statements(statements);
+    return body;
+}
+
+} // namespace vorn

@@ -1,0 +1,254 @@
+// Handlers of compiled expressions.
+#include "compile/CodeRunner.h"
+#include "eval/Interpreter.h"
+#include "library/LibraryFunction.h"
+#include "values/NumberOps.h"
+#include "values/Operators.h"
+#include "values/Storage.h"
+
+#include <span>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+bool fromValue(const Value* value, Number& out) {
+    if (!value) return false;
+    if (value->is(ValueType::Int)) {
+        out = Number::integer(value->intValue());
+        return true;
+    }
+    if (value->is(ValueType::Float)) {
+        out = Number::floating(value->floatValue());
+        return true;
+    }
+    return false;
+}
+
+// The expression's plain-number form, when it has one and it applies now.
+bool tryNumber(Interpreter& interpreter, const Op& op, Number& out) {
+    return op.number && op.number(interpreter, op, out);
+}
+
+} // namespace
+
+// --- plain numbers ---------------------------------------------------------------
+
+bool CodeRunner::numberConstant(Interpreter&, const Op& op, Number& out) { return fromValue(&op.constant, out); }
+
+bool CodeRunner::numberLocal(Interpreter& interpreter, const Op& op, Number& out) {
+    return fromValue(interpreter.slotValue(op.slot, op.name), out);
+}
+
+bool CodeRunner::numberGlobal(Interpreter& interpreter, const Op& op, Number& out) {
+    return fromValue(interpreter.peekVariable(static_cast<const NameNode*>(op.node)), out);
+}
+
+bool CodeRunner::numberBinary(Interpreter& interpreter, const Op& op, Number& out) {
+    Number left;
+    Number right;
+    if (!tryNumber(interpreter, *op.left, left) || !tryNumber(interpreter, *op.right, right)) return false;
+    if (!left.isFloat && !right.isFloat) return intOperation(op.op, left.i, right.i, out);
+    return floatOperation(op.op, left.asDouble(), right.asDouble(), out);
+}
+
+bool CodeRunner::numberLocalConstant(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* left = interpreter.slotValue(op.left->slot, op.left->name);
+    return left && numberOperation(op.op, *left, op.right->constant, out);
+}
+
+bool CodeRunner::numberLocals(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* left = interpreter.slotValue(op.left->slot, op.left->name);
+    const Value* right = interpreter.slotValue(op.right->slot, op.right->name);
+    return left && right && numberOperation(op.op, *left, *right, out);
+}
+
+bool CodeRunner::numberNot(Interpreter& interpreter, const Op& op, Number& out) {
+    Number operand;
+    if (!tryNumber(interpreter, *op.right, operand)) return false;
+    out = Number::integer(operand.isTrue() ? 0 : 1);
+    return true;
+}
+
+// An element of an array variable by a plain INT index.
+bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* container = op.left->run == local ? interpreter.slotValue(op.left->slot, op.left->name)
+                                                   : interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
+    ArrayStorage* storage = container ? container->array() : nullptr;
+    Number index;
+    if (!storage || !tryNumber(interpreter, *op.right, index) || index.isFloat) return false;
+    if (index.i < 0 || static_cast<size_t>(index.i) >= storage->items.size()) return false;
+    return fromValue(&storage->items[static_cast<size_t>(index.i)], out);
+}
+
+// A field `name.field` read without a method table or an error.
+bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* object = op.left->run == local ? interpreter.slotValue(op.left->slot, op.left->name)
+                                                : interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
+    DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
+    if (!fields) return false;
+    auto found = fields->findKey(*op.key);
+    return found != fields->entries.end() && fromValue(&found->second, out);
+}
+
+bool CodeRunner::isPlainFieldRead(const BinaryOpNode* access) {
+    auto* name = static_cast<const NameNode*>(access->left);
+    auto* member = static_cast<const MemberNode*>(access->right);
+    MethodCode code = Interpreter::memberMethodCode(member);
+    if (member->isCall || code == MethodCode::_getptr || code == MethodCode::_restore) return false;
+    return name->nameId == kSelfNameId || !Interpreter::isPrivateMember(member->token.text);
+}
+
+const Value& CodeRunner::memberKey(const MemberNode* member) { return Interpreter::memberKey(member); }
+
+// --- values ----------------------------------------------------------------------
+
+void CodeRunner::tree(Interpreter& interpreter, const Op& op, Value& result) {
+    interpreter.evaluate(op.node, result);
+}
+
+void CodeRunner::treeOperand(Interpreter& interpreter, const Op& op, Value& result) {
+    interpreter.evaluateOperand(op.node, result);
+}
+
+void CodeRunner::constant(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    result = op.constant;
+}
+
+void CodeRunner::local(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    if (const Value* variable = interpreter.slotValue(op.slot, op.name); variable && !variable->isUndefined()) {
+        result = *variable;
+        result.setNameAttr(op.name);
+        result.setGlobalAttr(GlobalAttr::No);
+        return;
+    }
+    interpreter.evaluateName(static_cast<const NameNode*>(op.node), result);
+}
+
+void CodeRunner::binary(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Number number;
+    if (tryNumber(interpreter, op, number)) {
+        number.store(result);
+        return;
+    }
+    Value left;
+    op.left->run(interpreter, *op.left, left);
+    Value right;
+    op.right->run(interpreter, *op.right, right);
+    if (numberOperation(op.op, left, right, number)) {
+        number.store(result);
+        return;
+    }
+    applyBinary(op.op, left, right, result);
+    if (result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+void CodeRunner::logicalNot(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Number number;
+    if (tryNumber(interpreter, op, number)) {
+        number.store(result);
+        return;
+    }
+    Value operand;
+    op.right->run(interpreter, *op.right, operand);
+    result = applyNot(operand);
+    if (result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+void CodeRunner::index(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Value container;
+    op.left->run(interpreter, *op.left, container);
+    Value key;
+    op.right->run(interpreter, *op.right, key);
+    interpreter.indexValue(container, key, result);
+    if (result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+// An element read for its value alone: no index path, and a number from an
+// array variable comes out plain.
+void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Number number;
+    if (tryNumber(interpreter, op, number)) {
+        number.store(result);
+        return;
+    }
+    Value container;
+    op.left->run(interpreter, *op.left, container);
+    Value key;
+    op.right->run(interpreter, *op.right, key);
+    interpreter.readElement(container, key, result);
+}
+
+// A member access: a field, a method of a script object, or a method of the
+// string, array or dictionary tables.
+void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Number number;
+    if (tryNumber(interpreter, op, number)) {
+        number.store(result);
+        return;
+    }
+    auto* node = static_cast<const BinaryOpNode*>(op.node);
+    result.setNull();
+    Value evaluated;
+    const Value* receiver = interpreter.tableReceiver(node);
+    if (!receiver) {
+        op.left->run(interpreter, *op.left, evaluated);
+        receiver = &evaluated;
+    }
+    size_t argBase = interpreter.argStack_.size();
+    for (const Op* argument : op.list) {
+        Value value;
+        argument->run(interpreter, *argument, value);
+        interpreter.argStack_.push_back(std::move(value));
+    }
+    interpreter.dispatchMember(node, *receiver, argBase, result, !op.operandOnly);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", node->token);
+}
+
+void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    interpreter.callFunction(op.callee, static_cast<const CallNode*>(op.node)->args, op.node->token, result,
+                             &op.list);
+}
+
+} // namespace vorn
+
+namespace vorn {
+
+// `_fun("name", ...)` with the name written as a literal: the function was
+// looked up once, when compiling. The arguments are evaluated left to right
+// even when there is no such function; the result stays NULL unless the
+// function sets it.
+void CodeRunner::libraryCall(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    result.setNull();
+    constexpr size_t kInline = 8;
+    size_t count = op.list.size();
+    Value inlineArguments[kInline];
+    std::vector<Value> moreArguments(count > kInline ? count : 0);
+    Value* arguments = count > kInline ? moreArguments.data() : inlineArguments;
+    for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+    if (op.library && op.library->accepts(count)) op.library->code(interpreter, std::span<Value>(arguments, count), result);
+}
+
+} // namespace vorn

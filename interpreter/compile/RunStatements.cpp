@@ -1,0 +1,166 @@
+// Handlers of compiled statements. As in the tree walker, `break`, `continue`
+// and `return` only set the result's signal; each enclosing construct looks at
+// it after every statement.
+#include "compile/CodeRunner.h"
+#include "eval/Interpreter.h"
+#include "values/NumberOps.h"
+
+namespace vorn {
+namespace {
+
+bool isLoopSignal(const Value& value) {
+    return value.signal() == ControlSignal::Break || value.signal() == ControlSignal::Continue;
+}
+
+void run(Interpreter& interpreter, const Op* op, Value& result) { op->run(interpreter, *op, result); }
+
+// Evaluates a condition into `result` and tests it.
+bool holds(Interpreter& interpreter, const Op* condition, Value& result) {
+    Number number;
+    if (condition->number && !interpreter.stopped() && condition->number(interpreter, *condition, number)) {
+        result.reset();
+        return number.isTrue();
+    }
+    run(interpreter, condition, result);
+    return isTrue(result);
+}
+
+// Runs a branch; true when a signal ended it early (left in result).
+bool runBranch(Interpreter& interpreter, const std::vector<const Op*>& statements, Value& result) {
+    for (const Op* statement : statements) {
+        run(interpreter, statement, result);
+        if (result.signal() != ControlSignal::None && result.signal() != ControlSignal::OperandError) return true;
+    }
+    return false;
+}
+
+// The body of a loop: false when the loop must end (break, or return left in
+// the result); a continue just ends this pass.
+bool loopPass(Interpreter& interpreter, const std::vector<const Op*>& body, Value& result) {
+    for (const Op* statement : body) {
+        run(interpreter, statement, result);
+        switch (result.signal()) {
+        case ControlSignal::None:
+        case ControlSignal::OperandError: continue;
+        case ControlSignal::Continue: return true;
+        case ControlSignal::Break: result.reset(); return false;
+        case ControlSignal::Return: return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void CodeRunner::storedValue(Interpreter& interpreter, const SyntaxNode* node, const Op& op, Value& result) {
+    Number number;
+    if (node->kind == NodeKind::BinaryOp && op.number && op.number(interpreter, op, number)) {
+        result.reset();
+        number.store(result);
+        return;
+    }
+    run(interpreter, &op, result);
+}
+
+void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    auto* assign = static_cast<const AssignNode*>(op.node);
+    Number number;
+    if (op.numericStore && op.right->number(interpreter, *op.right, number)) {
+        // Stored in place as the new plain number it is.
+        Value& variable = interpreter.localForStore(op.slot, assign->target);
+        number.store(variable);
+        variable.clearAttrs();
+        variable.clearPath();
+        variable.setSignal(ControlSignal::None);
+        return;
+    }
+    run(interpreter, op.right, result);
+    result.clearPath();
+    interpreter.localForStore(op.slot, assign->target) = std::move(result);
+    result.reset();
+}
+
+void CodeRunner::assignElement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    auto* assign = static_cast<const AssignNode*>(op.node);
+    if (!interpreter.assignElementDirectly(assign, result, op.left, op.right)) interpreter.assignElement(assign, result);
+    result.reset();
+}
+
+// `s = s + x` where `x` changes no variable: a string that `s` alone holds is
+// appended to in place, by the tree walker; anything else is an ordinary
+// assignment.
+void CodeRunner::appendLocal(Interpreter& interpreter, const Op& op, Value& result) {
+    const Value* variable = interpreter.slotValue(op.slot, op.name);
+    if (variable && variable->ownsStringAlone()) {
+        interpreter.evaluate(op.node, result);
+        return;
+    }
+    assignLocal(interpreter, op, result);
+}
+
+void CodeRunner::block(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    for (const Op* statement : op.list) {
+        run(interpreter, statement, result);
+        if (isLoopSignal(result))
+            interpreter.runtimeError("break/continue is not in loop", statement->node->token);
+        else if (result.signal() == ControlSignal::Return)
+            return;
+    }
+}
+
+void CodeRunner::ifStatement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    const std::vector<const Op*>& branch = holds(interpreter, op.left, result) ? op.list : op.other;
+    if (runBranch(interpreter, branch, result)) return;
+    result.reset();
+}
+
+void CodeRunner::whileStatement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    for (;;) {
+        if (!holds(interpreter, op.left, result)) break;
+        if (!loopPass(interpreter, op.list, result)) return;
+    }
+    result.reset();
+}
+
+void CodeRunner::forStatement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    for (const Op* statement : op.init) run(interpreter, statement, result);
+    for (;;) {
+        if (!holds(interpreter, op.left, result)) break;
+        if (!loopPass(interpreter, op.list, result)) return;
+        for (const Op* statement : op.other) run(interpreter, statement, result);
+    }
+    result.reset();
+}
+
+void CodeRunner::returnStatement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    run(interpreter, op.left, result);
+    result.setSignal(ControlSignal::Return);
+}
+
+void CodeRunner::breakStatement(Interpreter& interpreter, const Op&, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    result.setSignal(ControlSignal::Break);
+}
+
+void CodeRunner::continueStatement(Interpreter& interpreter, const Op&, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    result.setSignal(ControlSignal::Continue);
+}
+
+} // namespace vorn
