@@ -12,7 +12,7 @@ bool isLoopSignal(const Value& value) {
     return value.signal() == ControlSignal::Break || value.signal() == ControlSignal::Continue;
 }
 
-void run(Interpreter& interpreter, const Op* op, Value& result) { op->run(interpreter, *op, result); }
+void run(Interpreter& interpreter, const Op* op, Value& result) { interpreter.runStatement(*op, result); }
 
 // Evaluates a condition into `result` and tests it.
 bool holds(Interpreter& interpreter, const Op* condition, Value& result) {

@@ -104,7 +104,7 @@ void Interpreter::callFunction(const FunctionDefNode* definition, const NodeList
     const CompiledBody& body = compiledBody(definition);
     enterBody(body, definition->name, "function", argBase);
     for (const Op* statement : body.statements) {
-        statement->run(*this, *statement, result);
+        runStatement(*statement, result);
         switch (result.signal()) {
         case ControlSignal::None:
         case ControlSignal::OperandError: continue;
@@ -134,7 +134,7 @@ void Interpreter::createObject(const FunctionDefNode* definition, const NodeList
     const CompiledBody& body = compiledBody(definition);
     enterBody(body, definition->name, "class", argBase);
     for (const Op* statement : body.statements) {
-        statement->run(*this, *statement, result);
+        runStatement(*statement, result);
         ControlSignal signal = result.signal();
         if (signal == ControlSignal::Break || signal == ControlSignal::Continue) {
             runtimeError("break/continue is not in loop", statement->node->token);

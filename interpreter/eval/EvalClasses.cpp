@@ -214,7 +214,7 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
 
     Value returned;
     for (const Op* statement : body.statements) {
-        statement->run(*this, *statement, returned);
+        runStatement(*statement, returned);
         ControlSignal signal = returned.signal();
         if (signal == ControlSignal::Break || signal == ControlSignal::Continue) {
             runtimeError("break/continue is not in loop", statement->node->token);

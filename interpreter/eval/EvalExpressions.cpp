@@ -1,6 +1,7 @@
 // The tree walker's entry point and the expression kinds: literals, operators,
 // indexing, names, and calls of resolved functions.
 #include "builtins/Builtins.h"
+#include "compile/CompiledBody.h"
 #include "eval/Interpreter.h"
 #include "platform/Stack.h"
 #include "values/Operators.h"
@@ -23,6 +24,17 @@ void Interpreter::evaluate(const SyntaxNode* node, Value& result) {
         outOfMemory(node, result);
     } catch (const std::length_error&) { // a size beyond what the platform can hold
         outOfMemory(node, result);
+    }
+}
+
+void Interpreter::runStatement(const Op& statement, Value& result) {
+    // As in evaluate: running out of memory stops the run at this statement.
+    try {
+        statement.run(*this, statement, result);
+    } catch (const std::bad_alloc&) {
+        outOfMemory(statement.node, result);
+    } catch (const std::length_error&) {
+        outOfMemory(statement.node, result);
     }
 }
 

@@ -173,7 +173,7 @@ void Interpreter::evaluateMainDef(const MainDefNode* node, Value& result) {
         if (init->kind == NodeKind::Assign) evaluate(init, result);
     }
     result.reset();
-    for (const Op* statement : body->statements) statement->run(*this, *statement, result);
+    for (const Op* statement : body->statements) runStatement(*statement, result);
     popFrame();
 }
 

@@ -114,6 +114,9 @@ public:
 
     // --- used by the evaluator's parts, the built-ins and the library ---------
     void evaluate(const SyntaxNode* node, Value& result);
+    // Runs one compiled statement (or condition); running out of memory in
+    // it stops the run with an error line at it.
+    void runStatement(const Op& statement, Value& result);
     void runtimeError(std::string_view message, const Token& token);
     bool stopped() const { return stopped_; }
     const std::string& errorText() const { return errorText_; }
