@@ -157,6 +157,14 @@ Outcome split(const Value& receiver, MethodArgs args, Value& result) {
     if (!storage) return Outcome::Done;
     std::string_view text = receiver.str();
     std::string_view separator = args[0].str();
+    // Counted first, so the array is allocated once at its final size: no
+    // growth, and no peak of twice the pieces while it grows.
+    size_t count = 1;
+    if (!separator.empty()) {
+        for (size_t at = text.find(separator); at != kNpos; at = text.find(separator, at + separator.size()))
+            ++count;
+    }
+    storage->items.reserve(count);
     size_t from = 0;
     if (!separator.empty()) {
         for (size_t at = text.find(separator); at != kNpos; at = text.find(separator, from)) {
