@@ -6,7 +6,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake g++ g++-multilib
-  libgtest-dev libbenchmark-dev
+  libgtest-dev libbenchmark-dev libjsoncpp-dev
   python3 lua5.4
   clang libclang-rt-14-dev valgrind
 )
