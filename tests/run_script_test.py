@@ -34,6 +34,8 @@ import subprocess
 import sys
 import tempfile
 
+from interpreter_command import add_launcher_option, interpreter_command
+
 LINE = re.compile(rb"[^\n]*\n|[^\n]+\Z")
 CASE_MARKER = re.compile(rb"^//-- case[ \t]+(\S+)[ \t]*\r?$")
 ALLOW_LEAK_MARKER = re.compile(rb"^//-- allow-leak[ \t]*\r?$", re.MULTILINE)
@@ -141,7 +143,7 @@ def child_environment(allow_leak):
     return env
 
 
-def run_case(vorn, script_dir, script_name, case, arguments, stdin_bytes, env, timeout):
+def run_case(command, script_dir, script_name, case, arguments, stdin_bytes, env, timeout):
     """Runs one case in a fresh copy of the script's directory.
 
     Returns (stdout, stderr, exit status or None on timeout).
@@ -153,7 +155,7 @@ def run_case(vorn, script_dir, script_name, case, arguments, stdin_bytes, env, t
             handle.write(case.source)
         try:
             completed = subprocess.run(
-                [vorn, script_name] + arguments,
+                command + [script_name] + arguments,
                 cwd=work_dir,
                 input=stdin_bytes,
                 stdout=subprocess.PIPE,
@@ -206,6 +208,7 @@ def check_case(label_text, stdout, stderr, status, expected, timeout):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vorn", required=True, help="path of the Vorn or Vorn32 program")
+    add_launcher_option(parser)
     parser.add_argument("--script", required=True, help="the test script (.vn)")
     parser.add_argument(
         "--timeout",
@@ -216,6 +219,7 @@ def main():
     options = parser.parse_args()
 
     vorn = os.path.abspath(options.vorn)
+    command = interpreter_command(vorn, options.launcher)
     script_path = os.path.abspath(options.script)
     script_dir = os.path.dirname(script_path)
     script_name = os.path.basename(script_path)
@@ -240,7 +244,7 @@ def main():
     for case in cases:
         label_text = script_name if case.label is None else f"{script_name} case '{case.label}'"
         stdout, stderr, status = run_case(
-            vorn, script_dir, script_name, case, arguments, stdin_bytes, env, options.timeout
+            command, script_dir, script_name, case, arguments, stdin_bytes, env, options.timeout
         )
         failures += check_case(label_text, stdout, stderr, status, case.expected, options.timeout)
 

@@ -11,29 +11,42 @@ packages=(
   clang libclang-rt-14-dev valgrind
 )
 
-missing=()
-for package in "${packages[@]}"; do
-  status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
-  if [[ "$status" != "install ok installed" ]]; then
-    missing+=("$package")
+# missing_packages <package...>: prints those not installed yet, one a line.
+missing_packages() {
+  local package status
+  for package in "$@"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    if [[ "$status" != "install ok installed" ]]; then
+      echo "$package"
+    fi
+  done
+}
+
+# install_packages <package...>: installs the missing ones with apt-get.
+install_packages() {
+  local missing
+  mapfile -t missing < <(missing_packages "$@")
+  if [[ ${#missing[@]} -eq 0 ]]; then
+    return 0
   fi
-done
+  local as_root=()
+  if [[ $(id -u) -ne 0 ]]; then
+    if ! command -v sudo >/dev/null 2>&1; then
+      echo "setup: missing packages (${missing[*]}) and neither root nor sudo available" >&2
+      return 1
+    fi
+    as_root=(sudo)
+  fi
+  echo "setup: installing ${missing[*]}"
+  "${as_root[@]}" apt-get update -o DPkg::Lock::Timeout=600
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -o DPkg::Lock::Timeout=600 "${missing[@]}"
+}
 
-if [[ ${#missing[@]} -eq 0 ]]; then
-  exit 0
+install_packages "${packages[@]}"
+
+# Some kernels cannot run 32-bit x86 programs; Vorn32 then runs under the
+# user-mode emulator.
+if [[ $(bash "$(dirname "$0")/launcher32.sh" --probe) != native ]]; then
+  install_packages qemu-user
 fi
-
-if [[ $(id -u) -eq 0 ]]; then
-  as_root=()
-elif command -v sudo >/dev/null 2>&1; then
-  as_root=(sudo)
-else
-  echo "setup: missing packages (${missing[*]}) and neither root nor sudo available" >&2
-  exit 1
-fi
-
-echo "setup: installing ${missing[*]}"
-export DEBIAN_FRONTEND=noninteractive
-"${as_root[@]}" apt-get update
-"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
-  apt-get install -y -o DPkg::Lock::Timeout=600 "${missing[@]}"

@@ -2,7 +2,9 @@
 # Builds and runs every test in three configurations, each in its own folder:
 #   build       release build: unit tests and script tests
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer: every test
-#   build-32    the 32-bit interpreter Vorn32: script tests (GoogleTest is 64-bit only)
+#   build-32    the 32-bit interpreter Vorn32: script tests (GoogleTest is 64-bit only);
+#               on a kernel without 32-bit support they run through qemu-i386
+#               (tools/launcher32.sh decides; tools/setup.sh installs qemu-user)
 # Every configuration runs even when an earlier one fails; the exit status is
 # non-zero when anything failed to build or any test failed.
 set -uo pipefail
@@ -35,6 +37,11 @@ run_configuration() {
     return
   fi
   grep -E 'warning:' "$log_dir/$label.build" | sort -u || true
+  local launcher
+  launcher=$(sed -n 's/^VORN_LAUNCHER:STRING=//p' "$dir/CMakeCache.txt")
+  if [[ -n "$launcher" ]]; then
+    echo "=== $label: this kernel cannot run the program directly; tests run it through $launcher"
+  fi
 
   echo "=== $label: tests"
   local ctest_log="$log_dir/$label.ctest"
@@ -55,10 +62,10 @@ run_configuration() {
   echo "=== $label: done in $((SECONDS - started)) s"
 }
 
-# Sanitized code runs several times slower, so its cases get more time.
+# Sanitized and emulated code runs several times slower, so its cases get more time.
 run_configuration release build 60 -DCMAKE_BUILD_TYPE=Release
 run_configuration asan build-asan 180 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
-run_configuration 32bit build-32 60 -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
+run_configuration 32bit build-32 180 -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
 
 echo
 if [[ ${#failed_configurations[@]} -ne 0 ]]; then

@@ -4,7 +4,7 @@ script cannot be read, and the prompt of an interactive start. Each case runs
 the program in a fresh temporary folder and compares standard output byte for
 byte; the exit code is always 0.
 
-Usage: command_line_test.py --vorn <path of Vorn or Vorn32>
+Usage: command_line_test.py --vorn <path of Vorn or Vorn32> [--launcher <command>]
 """
 
 import argparse
@@ -13,6 +13,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+from interpreter_command import add_launcher_option, interpreter_command  # noqa: E402
 
 BANNER = (
     b"Vorn programming language version 1.0.0 (LINUX)\n"
@@ -23,13 +26,13 @@ BANNER = (
 SHOW_ARGUMENTS = b"main() {\n    print(_getargv());\n}\n"
 
 
-def run(program, arguments, folder, stdin=b""):
-    completed = subprocess.run([program] + arguments, cwd=folder, input=stdin,
+def run(command, arguments, folder, stdin=b""):
+    completed = subprocess.run(command + arguments, cwd=folder, input=stdin,
                                capture_output=True, timeout=60)
     return completed.returncode, completed.stdout
 
 
-def cases(vorn, folder):
+def cases(vorn, launcher, folder):
     """Yields (name, exit code, output, expected output)."""
     with open(os.path.join(folder, "empty.vn"), "wb"):
         pass
@@ -39,39 +42,43 @@ def cases(vorn, folder):
     with open(os.path.join(folder, "sub", "show.vn"), "wb") as script:
         script.write(SHOW_ARGUMENTS)
 
-    code, out = run(vorn, ["missing.vn"], folder)
+    direct = interpreter_command(vorn, launcher)
+    code, out = run(direct, ["missing.vn"], folder)
     yield "missing script", code, out, b"cannot open file missing.vn."
-    code, out = run(vorn, ["empty.vn"], folder)
+    code, out = run(direct, ["empty.vn"], folder)
     yield "empty script", code, out, b"cannot open file empty.vn."
-    code, out = run(vorn, ["sub/show.vn", "x", "5"], folder)
+    code, out = run(direct, ["sub/show.vn", "x", "5"], folder)
     yield "arguments", code, out, b'["sub/show.vn" , "x" , "5" ] \n'
 
     # At the prompt a path with a "/" is used as typed.
-    code, out = run(vorn, [], folder, b"sub/show.vn\n")
+    code, out = run(direct, [], folder, b"sub/show.vn\n")
     yield "prompt with folder", code, out, BANNER + b'["sub/show.vn" ] \n'
     # A bare name is looked for beside the interpreter, not in the current folder.
     home = os.path.join(folder, "home")
     os.mkdir(home)
     copy = os.path.join(home, os.path.basename(vorn))
     shutil.copy2(vorn, copy)
+    from_home = interpreter_command(copy, launcher)
     shutil.copy2(os.path.join(folder, "show.vn"), os.path.join(home, "show.vn"))
     expected_path = (home + "/show.vn").encode()
-    code, out = run(copy, [], folder, b"show.vn\n")
+    code, out = run(from_home, [], folder, b"show.vn\n")
     yield "prompt with bare name", code, out, BANNER + b'["' + expected_path + b'" ] \n'
-    code, out = run(copy, [], folder, b"")
+    code, out = run(from_home, [], folder, b"")
     yield "prompt at end of input", code, out, BANNER + b"cannot open file ."
-    code, out = run(copy, [], folder, b"\n")
+    code, out = run(from_home, [], folder, b"\n")
     yield "prompt with empty line", code, out, BANNER + b"cannot open file " + home.encode() + b"/."
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--vorn", required=True)
-    vorn = os.path.abspath(parser.parse_args().vorn)
+    add_launcher_option(parser)
+    options = parser.parse_args()
+    vorn = os.path.abspath(options.vorn)
     failures = 0
     folder = tempfile.mkdtemp(prefix="vorn-command-line-")
     try:
-        for name, code, out, expected in cases(vorn, folder):
+        for name, code, out, expected in cases(vorn, options.launcher, folder):
             if code != 0 or out != expected:
                 failures += 1
                 print(f"FAIL {name}: exit {code}\n  got      {out!r}\n  expected {expected!r}")
