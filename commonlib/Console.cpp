@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <mutex>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
@@ -173,12 +174,12 @@ extern "C" ParamBlock* hide_console_cursor(ParamBlock*) {
 extern "C" ParamBlock* is_keyboard_hit(ParamBlock*) {
     return guarded([]() -> ParamBlock* {
         if (gPendingCode.load() >= 0) return integerResult(1);
-        bool waiting;
+        int available = 0;
         {
             RawKeys mode; // a terminal holds typed keys back until Enter otherwise
-            waiting = inputWaiting(0);
+            if (ioctl(STDIN_FILENO, FIONREAD, &available) != 0) available = 0;
         }
-        return waiting ? integerResult(1) : nullptr;
+        return available > 0 ? integerResult(1) : nullptr;
     });
 }
 

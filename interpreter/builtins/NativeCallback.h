@@ -1,0 +1,13 @@
+// The callback entry that native code calls to run a script function.
+#pragma once
+
+#include "vorn_native.h"
+
+namespace vorn {
+
+// Slot 0: the pointer of a script function as _calllib passed it; the other
+// slots: its arguments. Runs the function in a fresh interpreter that shares
+// the main program's globals; may be called on any thread. Always returns 0.
+extern "C" int nativeCallback(ParamBlock* block);
+
+} // namespace vorn
