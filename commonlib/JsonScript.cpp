@@ -124,7 +124,11 @@ std::string documentToScript(std::string_view document) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(document.data(), document.data() + document.size(), &root, &errors)) return errors;
+    try {
+        if (!reader->parse(document.data(), document.data() + document.size(), &root, &errors)) return errors;
+    } catch (const Json::Exception& problem) { // nesting deeper than the reader allows
+        return std::string("* ") + problem.what() + "\n";
+    }
     ScriptWriter writer;
     try {
         writer.write(root, "root");

@@ -57,6 +57,7 @@ TEST(JsonParse, StringsThatCannotBeWrittenAndBadDocumentsGiveErrorText) {
     EXPECT_EQ(jsonText(R"("a\u0000b")").rfind("* a string holds a NUL character", 0), 0u);
     EXPECT_EQ(jsonText(R"({"\u0000": 1})").rfind("* a string holds a NUL character", 0), 0u);
     EXPECT_EQ(jsonText("{\"a\": }").rfind("* Line 1, Column 7", 0), 0u);
+    EXPECT_EQ(jsonText(std::string(100000, '[')).rfind("* ", 0), 0u);
     EXPECT_EQ(jsonText(""), "<null>");
     Block number = makeBlock({1LL});
     EXPECT_EQ(Block(json_parse(number.get())), nullptr);
