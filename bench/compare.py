@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Runs each benchmark in Vorn, Lua and Python and compares time and memory.
 
-Every benchmark exists three times in this folder: <name>.vn, <name>.lua and
-<name>.py, each printing the same small result. For each one this script runs
+Every benchmark exists in this folder as <name>.vn, <name>.lua and <name>.py,
+each printing the same small result; a benchmark that a language cannot run
+(Lua has no regular expressions) leaves its file out and shows "n/a" there. For each one this script runs
 the three programs, checks that their outputs agree (Vorn's print ends every
 piece with a space, so trailing spaces are ignored), and prints a table of wall
 time and peak resident memory with the Vorn/Lua and Vorn/Python ratios of both and
@@ -32,11 +33,12 @@ GNU_TIME = "/usr/bin/time"
 class Outcome:
     """The result of running one program: its output, time and memory, or why it failed."""
 
-    def __init__(self, output=b"", seconds=None, peak_kb=None, failure=None):
+    def __init__(self, output=b"", seconds=None, peak_kb=None, failure=None, absent=False):
         self.output = output
         self.seconds = seconds
         self.peak_kb = peak_kb
         self.failure = failure
+        self.absent = absent  # no program for this language: not a failure
 
     @property
     def ok(self):
@@ -138,6 +140,8 @@ def check_agreement(outcomes):
 
 
 def format_seconds(outcome):
+    if outcome.absent:
+        return f"{'n/a':>8}"
     return f"{outcome.seconds:8.2f}" if outcome.ok else f"{'FAIL':>8}"
 
 
@@ -199,13 +203,17 @@ def main():
         for language in LANGUAGES:
             script = name + EXTENSIONS[language]
             if not os.path.exists(os.path.join(BENCH_DIR, script)):
-                outcomes[language] = Outcome(failure=f"{script} is missing")
+                if language == "vorn":
+                    outcomes[language] = Outcome(failure=f"{script} is missing")
+                else:
+                    outcomes[language] = Outcome(failure=f"no {script}", absent=True)
                 continue
             outcomes[language] = best_of([programs[language], script], options.repeat, options.timeout)
         check_agreement(outcomes)
         results[name] = outcomes
         summary = "  ".join(
-            f"{lang} {o.seconds:.2f}s" if o.ok else f"{lang} FAIL" for lang, o in outcomes.items()
+            f"{lang} {o.seconds:.2f}s" if o.ok else f"{lang} {'n/a' if o.absent else 'FAIL'}"
+            for lang, o in outcomes.items()
         )
         print(f"{name}: {summary}", flush=True)
 
@@ -250,7 +258,7 @@ def main():
         (name, lang, results[name][lang].failure)
         for name in names
         for lang in LANGUAGES
-        if not results[name][lang].ok
+        if not results[name][lang].ok and not results[name][lang].absent
     ]
     if failures:
         print("\nfailures:")

@@ -18,6 +18,12 @@ numbers are those of the original file. The .out file carries the same marker
 lines; a case's expected output is every byte after its marker line up to the
 next marker line or the end of the file.
 
+A script with a line `//-- memory-limit <MiB>` runs with that little memory:
+its address space is limited to that size when the program runs directly; a
+sanitized build (--sanitized) instead refuses single allocations beyond it,
+since its shadow memory needs far more address space; through a launcher
+(the 32-bit build under qemu-i386) the 32-bit address space is the limit.
+
 The interpreter checks at exit that no container storage is still alive when
 VORN_CHECK_STORAGE=1 is set, and reports leftovers on standard error. A test
 fails when anything is written to standard error, unless the script contains a
@@ -29,6 +35,7 @@ import argparse
 import difflib
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -39,6 +46,7 @@ from interpreter_command import add_launcher_option, interpreter_command
 LINE = re.compile(rb"[^\n]*\n|[^\n]+\Z")
 CASE_MARKER = re.compile(rb"^//-- case[ \t]+(\S+)[ \t]*\r?$")
 ALLOW_LEAK_MARKER = re.compile(rb"^//-- allow-leak[ \t]*\r?$", re.MULTILINE)
+MEMORY_LIMIT_MARKER = re.compile(rb"^//-- memory-limit[ \t]+([0-9]+)[ \t]*\r?$", re.MULTILINE)
 DEFAULT_TIMEOUT_SECONDS = 60
 MAX_REPORTED_DIFF_LINES = 40
 
@@ -127,9 +135,11 @@ def read_optional(path):
         return handle.read()
 
 
-def child_environment(allow_leak):
+def child_environment(allow_leak, memory_limit_mib, sanitized):
     env = dict(os.environ)
     sanitizer_options = ["abort_on_error=0", "symbolize=1"]
+    if memory_limit_mib and sanitized:
+        sanitizer_options += ["allocator_may_return_null=1", f"max_allocation_size_mb={memory_limit_mib}"]
     if allow_leak:
         # Reference cycles stay alive by design: neither the storage check nor
         # the leak sanitizer may report them, but other sanitizer errors still fail.
@@ -143,7 +153,17 @@ def child_environment(allow_leak):
     return env
 
 
-def run_case(command, script_dir, script_name, case, arguments, stdin_bytes, env, timeout):
+def address_space_limit(mib):
+    """A function that limits the child's address space to `mib` MiB before it starts."""
+
+    def limit():
+        size = mib * 1024 * 1024
+        resource.setrlimit(resource.RLIMIT_AS, (size, size))
+
+    return limit
+
+
+def run_case(command, script_dir, script_name, case, arguments, stdin_bytes, env, timeout, before_start):
     """Runs one case in a fresh copy of the script's directory.
 
     Returns (stdout, stderr, exit status or None on timeout).
@@ -162,6 +182,7 @@ def run_case(command, script_dir, script_name, case, arguments, stdin_bytes, env
                 stderr=subprocess.PIPE,
                 env=env,
                 timeout=timeout,
+                preexec_fn=before_start,
             )
         except subprocess.TimeoutExpired as expired:
             return expired.stdout or b"", expired.stderr or b"", None
@@ -209,6 +230,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vorn", required=True, help="path of the Vorn or Vorn32 program")
     add_launcher_option(parser)
+    parser.add_argument("--sanitized", action="store_true", help="the program is a sanitized build")
     parser.add_argument("--script", required=True, help="the test script (.vn)")
     parser.add_argument(
         "--timeout",
@@ -238,13 +260,17 @@ def main():
     cases, problems = load_cases(script_text, expected_text)
     arguments = read_arguments(base_path + ".args")
     stdin_bytes = read_optional(base_path + ".stdin")
-    env = child_environment(ALLOW_LEAK_MARKER.search(script_text) is not None)
+    limit_match = MEMORY_LIMIT_MARKER.search(script_text)
+    memory_limit_mib = int(limit_match.group(1)) if limit_match else 0
+    env = child_environment(ALLOW_LEAK_MARKER.search(script_text) is not None, memory_limit_mib, options.sanitized)
+    limits_address_space = memory_limit_mib and not options.sanitized and not options.launcher
+    before_start = address_space_limit(memory_limit_mib) if limits_address_space else None
 
     failures = list(problems)
     for case in cases:
         label_text = script_name if case.label is None else f"{script_name} case '{case.label}'"
         stdout, stderr, status = run_case(
-            command, script_dir, script_name, case, arguments, stdin_bytes, env, options.timeout
+            command, script_dir, script_name, case, arguments, stdin_bytes, env, options.timeout, before_start
         )
         failures += check_case(label_text, stdout, stderr, status, case.expected, options.timeout)
 

@@ -6,12 +6,31 @@
 #include "values/Storage.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace vorn {
 
 void Interpreter::evaluate(const SyntaxNode* node, Value& result) {
     result.reset();
     if (!node || stopped_) return;
+    // Running out of memory stops the run at the innermost node being
+    // evaluated; everything the failed step had built is released on the way.
+    try {
+        evaluateNode(node, result);
+    } catch (const std::bad_alloc&) {
+        outOfMemory(node, result);
+    } catch (const std::length_error&) { // a size beyond what the platform can hold
+        outOfMemory(node, result);
+    }
+}
+
+void Interpreter::outOfMemory(const SyntaxNode* node, Value& result) {
+    result.reset();
+    if (!stopped_) runtimeError("not enough memory", node->token);
+}
+
+void Interpreter::evaluateNode(const SyntaxNode* node, Value& result) {
     switch (node->kind) {
     case NodeKind::Empty: return;
     case NodeKind::NullLiteral: result.setNull(); return;

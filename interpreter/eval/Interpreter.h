@@ -22,6 +22,7 @@
 #pragma once
 
 #include "builtins/Lib.h"
+#include "library/ScriptRandom.h"
 #include "parser/Parser.h"
 #include "platform/OutputStream.h"
 #include "values/NumberOps.h"
@@ -117,6 +118,8 @@ public:
     ScopeFrame& pushFrame(std::string_view name, const char* label, int32_t level);
     void popFrame();
 
+    ScriptRandom& random() { return random_; }
+
     // The global variable `name`, or null (no globals dictionary, or absent).
     const Value* readGlobal(std::string_view name);
     // The same for a name the parser interned; remembers where it was found.
@@ -139,6 +142,8 @@ public:
 
 private:
     // Expressions
+    void evaluateNode(const SyntaxNode* node, Value& result);
+    void outOfMemory(const SyntaxNode* node, Value& result);
     void evaluateMainDef(const MainDefNode* node, Value& result);
     void evaluateBinary(const BinaryOpNode* node, Value& result);
     void readElement(const Value& container, const Value& key, Value& result);
@@ -218,6 +223,7 @@ private:
     Lib_Array arrayMethods_;
     Lib_Dict dictMethods_;
     Lib_Class classMethods_;
+    ScriptRandom random_;
     std::string errorText_;
     bool stopped_ = false;
     OutputStream* out_ = nullptr;

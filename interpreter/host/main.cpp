@@ -2,6 +2,7 @@
 // asking on standard input), reads it, parses and runs it once, and exits with
 // code 0 in every case.
 #include "eval/Interpreter.h"
+#include "host/MainScript.h"
 #include "parser/ProgramContext.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileSystem.h"
@@ -45,6 +46,7 @@ void runScript(const std::string& path, std::vector<Value> args) {
     }
     size_t slash = path.rfind('/');
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    setMainScriptFolder(directory);
 
     ProgramContext context;
     Lexer lexer(std::move(text), path);

@@ -15,7 +15,10 @@ namespace {
 class FunctionIndex {
 public:
     FunctionIndex() {
-        std::initializer_list<std::span<const LibraryFunction>> tables = {};
+        std::initializer_list<std::span<const LibraryFunction>> tables = {
+            fileFunctions(),  socketFunctions(), textFunctions(),  timeFunctions(), environmentFunctions(),
+            pageFunctions(),  mathFunctions(),   regexFunctions(), setFunctions(),
+        };
         for (std::span<const LibraryFunction> table : tables)
             for (const LibraryFunction& function : table) byName_.emplace(function.name, &function);
     }

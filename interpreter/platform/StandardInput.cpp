@@ -2,6 +2,7 @@
 
 #include "platform/OutputStream.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -26,6 +27,21 @@ bool readStandardInputLine(std::string& line, size_t bufferSize) {
     }
     line.assign(buffer.data(), length);
     return true;
+}
+
+void readStandardInputBytes(size_t count, std::string& bytes) {
+    standardOutput().flush();
+    bytes.clear();
+    // Grow as bytes arrive: a huge count costs no more memory than the input.
+    constexpr size_t kFirstChunk = size_t(1) << 12;
+    while (bytes.size() < count) {
+        size_t chunk = std::min(count - bytes.size(), std::max(kFirstChunk, bytes.size()));
+        size_t before = bytes.size();
+        bytes.resize(before + chunk);
+        size_t got = std::fread(bytes.data() + before, 1, chunk, stdin);
+        bytes.resize(before + got);
+        if (got < chunk) break;
+    }
 }
 
 void waitForCharacter() {

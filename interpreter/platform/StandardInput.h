@@ -12,6 +12,10 @@ namespace vorn {
 // of input (nothing read).
 bool readStandardInputLine(std::string& line, size_t bufferSize);
 
+// Reads up to `count` bytes, the raw bytes as they come, stopping early only
+// at the end of input. Shares the buffer of line reads, so both keep order.
+void readStandardInputBytes(size_t count, std::string& bytes);
+
 // Waits for one character (or the end of input).
 void waitForCharacter();
 

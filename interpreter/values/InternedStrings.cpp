@@ -42,9 +42,7 @@ const Value& internedString(NameId id) {
     }
     const Value* value = chunk[id % kChunk].load(std::memory_order_relaxed);
     if (!value) {
-        auto* made = new Value(std::string_view(nameText(id)));
-        made->makeTextPermanent(id);
-        value = made;
+        value = new Value(Value::internedName(nameText(id), id));
         chunk[id % kChunk].store(value, std::memory_order_release);
     }
     return *value;

@@ -226,12 +226,51 @@ void StringRep::destroy(StringRep* rep) {
     ::operator delete(rep);
 }
 
+namespace {
+
+// The 256 one-byte texts, never freed: every thread may hold them. Each has
+// two references that nobody ever drops, so it is never owned alone and every
+// edit copies it first.
+struct OneByteTexts {
+    StringRep* texts[256];
+    OneByteTexts() {
+        for (int i = 0; i < 256; ++i) {
+            char byte = static_cast<char>(i);
+            texts[i] = StringRep::create(std::string_view(&byte, 1), 1);
+            texts[i]->refs.store(2, std::memory_order_relaxed);
+        }
+    }
+};
+
+} // namespace
+
+StringRep* StringRep::oneByte(unsigned char byte) {
+    static const OneByteTexts* const shared = new OneByteTexts();
+    return shared->texts[byte];
+}
+
 void Value::setString(std::string_view text) {
+    if (text.size() <= 1) {
+        // Shared constants: nothing to allocate, count or free.
+        StringRep* shared = text.empty() ? nullptr : StringRep::oneByte(static_cast<unsigned char>(text[0]));
+        if (header_.flags & kCounted) releasePayload();
+        setPayloadKind(ValueType::String, 0);
+        payload_.string = shared;
+        return;
+    }
     // `text` may point into this value's own buffer: build the new one first.
-    StringRep* rep = text.empty() ? nullptr : StringRep::create(text, text.size());
+    StringRep* rep = StringRep::create(text, text.size());
     if (header_.flags & kCounted) releasePayload();
-    setPayloadKind(ValueType::String, rep ? kCounted : 0);
+    setPayloadKind(ValueType::String, kCounted);
     payload_.string = rep;
+}
+
+Value Value::internedName(std::string_view text, NameId id) {
+    Value name;
+    name.setPayloadKind(ValueType::String, kCounted);
+    name.payload_.string = StringRep::create(text, text.size());
+    name.payload_.string->internedId = id;
+    return name;
 }
 
 bool Value::ownsStringAlone() const {
@@ -262,7 +301,8 @@ char* Value::mutableStringData() {
     if (!is(ValueType::String) || !payload_.string) return nullptr;
     if (!isUniquelyOwned(payload_.string)) {
         StringRep* copy = StringRep::create(payload_.string->view(), payload_.string->size);
-        releasePayload();
+        if (header_.flags & kCounted) releasePayload();
+        setPayloadKind(ValueType::String, kCounted);
         payload_.string = copy;
     }
     return payload_.string->data();

@@ -9,7 +9,10 @@
 // holder grows it in place. Arrays, dictionaries and objects are shared by
 // design: a change through one holder is seen by all. Storage is freed when its
 // last holder lets go; nested containers are freed iteratively, so even a very
-// deep structure never exhausts the stack.
+// deep structure never exhausts the stack. The empty string and the 256
+// one-byte strings need no storage of their own: they are shared constants
+// that are not counted, so splitting a text into bytes allocates nothing per
+// piece.
 //
 // The attribute list has a fixed, small set of keys ("name", "global",
 // "func_type" and the iterator marks), so it is kept as bits and one NameId.
@@ -75,6 +78,8 @@ struct StringRep : RefCounted {
 
     static StringRep* create(std::string_view text, size_t capacity);
     static void destroy(StringRep* rep);
+    // The shared text of one byte: never freed, never counted, never edited.
+    static StringRep* oneByte(unsigned char byte);
 };
 
 struct ArrayStorage;
@@ -159,10 +164,9 @@ public:
     const StringRep* permanentText() const {
         return (is(ValueType::String) && payload_.string && payload_.string->internedId) ? payload_.string : nullptr;
     }
-    // Marks this STRING's text as the interned name `id` (InternedStrings only).
-    void makeTextPermanent(NameId id) {
-        if (is(ValueType::String) && payload_.string) payload_.string->internedId = id;
-    }
+    // A STRING holding its own copy of `text`, marked as the interned name
+    // `id` (InternedStrings only).
+    static Value internedName(std::string_view text, NameId id);
     void* handle() const { return is(ValueType::Handle) ? payload_.p : nullptr; }
     HandleKind handleKind() const { return static_cast<HandleKind>(header_.flags >> kHandleKindShift); }
     ArrayStorage* array() const { return is(ValueType::Array) ? payload_.array : nullptr; }

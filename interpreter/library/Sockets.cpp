@@ -1,0 +1,147 @@
+// The socket functions: blocking IPv4 TCP for servers and clients.
+//
+// Each open socket is a small object holding its descriptor, recorded as a
+// live Socket handle until sock_close. A function given a handle of another
+// kind, or a socket already closed, acts as on the invalid socket: it fails
+// harmlessly (NULL, the empty STRING or -1) and never touches a descriptor that
+// may by now belong to something else. A failed accept yields a Socket HANDLE
+// with no object behind it, which behaves the same way.
+#include "library/LibraryModules.h"
+#include "platform/OutputStream.h"
+#include "platform/Sockets.h"
+#include "values/LiveHandles.h"
+#include "values/Storage.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace vorn {
+namespace {
+
+struct Socket {
+    int descriptor;
+};
+
+constexpr size_t kDefaultReceive = 4096;
+// One receive never asks for more than this, so no maximum a script passes can
+// make the interpreter reserve a huge buffer; a receive may return less anyway.
+constexpr size_t kLargestReceive = size_t(1) << 20;
+
+Value newSocket(int descriptor) {
+    if (descriptor == sockets::kInvalid) return Value::handle(nullptr, HandleKind::Socket);
+    auto* socket = new Socket{descriptor};
+    liveHandles::add(socket, HandleKind::Socket);
+    return Value::handle(socket, HandleKind::Socket);
+}
+
+// The descriptor behind a socket HANDLE; the invalid socket for anything else.
+int descriptorOf(const Value& value) {
+    auto* socket = static_cast<Socket*>(liveHandles::open(value, HandleKind::Socket));
+    return socket ? socket->descriptor : sockets::kInvalid;
+}
+
+uint16_t portOf(const Value& value) { return static_cast<uint16_t>(value.intValue()); }
+
+// Blocking calls let the user see what was printed before them.
+void flushBeforeWaiting() { standardOutput().flush(); }
+
+// sock_listen(port)
+void sockListen(Interpreter&, std::span<Value> arguments, Value& result) {
+    if (!arguments[0].is(ValueType::Int) || arguments[0].intValue() < 0) return;
+    int listener = sockets::listenOn(portOf(arguments[0]));
+    if (listener != sockets::kInvalid) result = newSocket(listener);
+}
+
+// sock_accept(listener)
+void sockAccept(Interpreter&, std::span<Value> arguments, Value& result) {
+    if (!arguments[0].is(ValueType::Handle)) return;
+    flushBeforeWaiting();
+    result = newSocket(sockets::acceptFrom(descriptorOf(arguments[0])));
+}
+
+// sock_connect(host, port)
+void sockConnect(Interpreter&, std::span<Value> arguments, Value& result) {
+    if (!arguments[0].is(ValueType::String) || !arguments[1].is(ValueType::Int)) return;
+    flushBeforeWaiting();
+    int connection = sockets::connectTo(arguments[0].str(), portOf(arguments[1]));
+    if (connection != sockets::kInvalid) result = newSocket(connection);
+}
+
+// sock_recv(socket, maximum)
+void sockRecv(Interpreter&, std::span<Value> arguments, Value& result) {
+    if (!arguments[0].is(ValueType::Handle)) return;
+    int32_t asked = arguments[1].intValue();
+    size_t maximum = asked > 0 ? std::min(static_cast<size_t>(asked), kLargestReceive) : kDefaultReceive;
+    flushBeforeWaiting();
+    result.setString(sockets::receive(descriptorOf(arguments[0]), maximum));
+}
+
+// sock_send(socket, data)
+void sockSend(Interpreter&, std::span<Value> arguments, Value& result) {
+    if (!arguments[0].is(ValueType::Handle)) return;
+    int descriptor = descriptorOf(arguments[0]);
+    std::string_view data = arguments[1].is(ValueType::String) ? arguments[1].str() : std::string_view();
+    result.setInt(static_cast<int32_t>(sockets::send(descriptor, data)));
+}
+
+// sock_remoteaddr(socket)
+void sockRemoteAddr(Interpreter&, std::span<Value> arguments, Value& result) {
+    if (!arguments[0].is(ValueType::Handle)) return;
+    std::string address;
+    int port = 0;
+    if (!sockets::remoteAddress(descriptorOf(arguments[0]), address, port)) return;
+    result = Value::makeArray(0);
+    result.array()->items = {Value(address), Value(static_cast<int32_t>(port))};
+}
+
+// sock_timeout(socket, seconds)
+void sockTimeout(Interpreter&, std::span<Value> arguments, Value&) {
+    if (!arguments[0].is(ValueType::Handle)) return;
+    sockets::setTimeout(descriptorOf(arguments[0]), arguments[1].intValue());
+}
+
+// sock_shutdown(socket, how)
+void sockShutdown(Interpreter&, std::span<Value> arguments, Value&) {
+    if (!arguments[0].is(ValueType::Handle)) return;
+    sockets::shutdown(descriptorOf(arguments[0]), arguments[1].intValue());
+}
+
+// sock_close(socket)
+void sockClose(Interpreter&, std::span<Value> arguments, Value&) {
+    auto* socket = static_cast<Socket*>(arguments[0].handle());
+    if (!socket || arguments[0].handleKind() != HandleKind::Socket) return;
+    // Only the caller that removes the record closes: a second close of the
+    // same socket, also from another thread, does nothing.
+    if (!liveHandles::remove(socket, HandleKind::Socket)) return;
+    sockets::close(socket->descriptor);
+    delete socket;
+}
+
+// sock_ipaddr(host)
+void sockIpAddr(Interpreter&, std::span<Value> arguments, Value& result) {
+    if (!arguments[0].is(ValueType::String)) return;
+    std::vector<std::string> addresses;
+    if (!sockets::lookup(arguments[0].str(), addresses)) return;
+    result = Value::makeArray(0);
+    for (const std::string& address : addresses) result.array()->items.emplace_back(address);
+}
+
+constexpr std::array kSocketFunctions = {
+    LibraryFunction{"sock_listen", 1, 1, sockListen},
+    LibraryFunction{"sock_close", 1, 1, sockClose},
+    LibraryFunction{"sock_accept", 1, 1, sockAccept},
+    LibraryFunction{"sock_recv", 2, 2, sockRecv},
+    LibraryFunction{"sock_send", 2, 2, sockSend},
+    LibraryFunction{"sock_connect", 2, 2, sockConnect},
+    LibraryFunction{"sock_remoteaddr", 1, 1, sockRemoteAddr},
+    LibraryFunction{"sock_timeout", 2, 2, sockTimeout},
+    LibraryFunction{"sock_shutdown", 2, 2, sockShutdown},
+    LibraryFunction{"sock_ipaddr", 1, 1, sockIpAddr},
+};
+
+} // namespace
+
+std::span<const LibraryFunction> socketFunctions() { return kSocketFunctions; }
+
+} // namespace vorn

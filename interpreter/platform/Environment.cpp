@@ -1,0 +1,21 @@
+#include "platform/Environment.h"
+
+#include "platform/OutputStream.h"
+
+#include <cstdlib>
+
+namespace vorn {
+
+bool readEnvironmentVariable(const std::string& name, std::string& value) {
+    const char* found = std::getenv(name.c_str());
+    if (!found) return false;
+    value = found;
+    return true;
+}
+
+void runShellCommand(const std::string& command) {
+    standardOutput().flush();
+    [[maybe_unused]] int status = std::system(command.c_str()); // the status is not reported
+}
+
+} // namespace vorn

@@ -1,0 +1,144 @@
+#include "platform/Sockets.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace vorn::sockets {
+namespace {
+
+constexpr int kBacklog = 5;
+
+sockaddr_in anyAddress(uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    return address;
+}
+
+std::string dotted(const in_addr& address) {
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, &address, text, sizeof text)) return {};
+    return text;
+}
+
+// The IPv4 addresses of `host` for stream sockets (one entry per address);
+// null when it cannot be resolved. Free with freeaddrinfo.
+addrinfo* resolve(std::string_view host) {
+    if (host.find('\0') != std::string_view::npos) return nullptr;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0) return nullptr;
+    return found;
+}
+
+} // namespace
+
+int listenOn(uint16_t port) {
+    int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (listener < 0) return kInvalid;
+    int yes = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address = anyAddress(port);
+    // A failed bind must fail here: listen would otherwise pick a random port.
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, kBacklog) != 0) {
+        ::close(listener);
+        return kInvalid;
+    }
+    return listener;
+}
+
+int acceptFrom(int listener) {
+    if (listener == kInvalid) return kInvalid;
+    int connection;
+    do {
+        connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    } while (connection < 0 && errno == EINTR);
+    return connection < 0 ? kInvalid : connection;
+}
+
+int connectTo(std::string_view host, uint16_t port) {
+    addrinfo* found = resolve(host);
+    if (!found) return kInvalid;
+    sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    freeaddrinfo(found);
+    address.sin_port = htons(port);
+    int connection = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connection < 0) return kInvalid;
+    if (::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::close(connection);
+        return kInvalid;
+    }
+    return connection;
+}
+
+std::string receive(int socket, size_t maximum) {
+    if (socket == kInvalid || maximum == 0) return {};
+    std::string bytes(maximum, '\0');
+    ssize_t count;
+    do {
+        count = ::recv(socket, bytes.data(), maximum, 0);
+    } while (count < 0 && errno == EINTR);
+    bytes.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    return bytes;
+}
+
+int64_t send(int socket, std::string_view data) {
+    if (socket == kInvalid) return -1;
+    ssize_t count;
+    do {
+        count = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
+    } while (count < 0 && errno == EINTR);
+    return count < 0 ? -1 : static_cast<int64_t>(count);
+}
+
+bool remoteAddress(int socket, std::string& address, int& port) {
+    if (socket == kInvalid) return false;
+    sockaddr_in peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET)
+        return false;
+    address = dotted(peer.sin_addr);
+    port = ntohs(peer.sin_port);
+    return !address.empty();
+}
+
+void setTimeout(int socket, int32_t seconds) {
+    if (socket == kInvalid) return;
+    timeval limit{};
+    limit.tv_sec = std::max<int32_t>(seconds, 0);
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+void shutdown(int socket, int how) {
+    if (socket != kInvalid) ::shutdown(socket, how);
+}
+
+void close(int socket) {
+    if (socket != kInvalid) ::close(socket);
+}
+
+bool lookup(std::string_view host, std::vector<std::string>& addresses) {
+    addrinfo* found = resolve(host);
+    if (!found) return false;
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        std::string text = dotted(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr);
+        if (!text.empty() && std::find(addresses.begin(), addresses.end(), text) == addresses.end())
+            addresses.push_back(std::move(text));
+    }
+    freeaddrinfo(found);
+    return true;
+}
+
+} // namespace vorn::sockets
