@@ -10,4 +10,11 @@ namespace vorn {
 // the main program's globals; may be called on any thread. Always returns 0.
 extern "C" int nativeCallback(ParamBlock* block);
 
+class Interpreter;
+
+// Called by _calllib before it hands the callback entry out: remembers the
+// main program's globals dictionary while that program's own thread can read
+// it safely, for callbacks that arrive on other threads.
+void rememberMainGlobals(Interpreter& interpreter);
+
 } // namespace vorn

@@ -77,7 +77,10 @@ void builtinCallLib(Interpreter& interpreter, const BuiltinCallNode* node, Value
     for (size_t i = 2; i < values.size() && !passesFunction; ++i) passesFunction = isFunctionValue(values[i]);
     ParamBlock* arguments = library->createParams(static_cast<int>(values.size() - 2 + (passesFunction ? 1 : 0)));
     addArguments(*library, arguments, values);
-    if (passesFunction) library->addPtr(arguments, reinterpret_cast<void*>(&nativeCallback));
+    if (passesFunction) {
+        rememberMainGlobals(interpreter);
+        library->addPtr(arguments, reinterpret_cast<void*>(&nativeCallback));
+    }
 
     // Whatever the script printed comes before what the native code writes.
     interpreter.output().flush();
