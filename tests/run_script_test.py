@@ -18,11 +18,12 @@ numbers are those of the original file. The .out file carries the same marker
 lines; a case's expected output is every byte after its marker line up to the
 next marker line or the end of the file.
 
-A script with a line `//-- memory-limit <MiB>` runs with that little memory:
-its address space is limited to that size when the program runs directly; a
-sanitized build (--sanitized) instead refuses single allocations beyond it,
-since its shadow memory needs far more address space; through a launcher
-(the 32-bit build under qemu-i386) the 32-bit address space is the limit.
+A script with a line `//-- memory-limit <MiB>` runs with its address space
+limited to that size when the program runs directly; through a launcher (the
+32-bit build under qemu-i386) the 32-bit address space is the limit. A
+sanitized build (--sanitized) cannot run it: the sanitizer's allocator ends
+the process on a failed allocation instead of letting the program see it, so
+the test reports itself skipped (exit status 77).
 
 The interpreter checks at exit that no container storage is still alive when
 VORN_CHECK_STORAGE=1 is set, and reports leftovers on standard error. A test
@@ -48,6 +49,7 @@ CASE_MARKER = re.compile(rb"^//-- case[ \t]+(\S+)[ \t]*\r?$")
 ALLOW_LEAK_MARKER = re.compile(rb"^//-- allow-leak[ \t]*\r?$", re.MULTILINE)
 MEMORY_LIMIT_MARKER = re.compile(rb"^//-- memory-limit[ \t]+([0-9]+)[ \t]*\r?$", re.MULTILINE)
 DEFAULT_TIMEOUT_SECONDS = 60
+SKIPPED = 77
 MAX_REPORTED_DIFF_LINES = 40
 
 
@@ -135,11 +137,9 @@ def read_optional(path):
         return handle.read()
 
 
-def child_environment(allow_leak, memory_limit_mib, sanitized):
+def child_environment(allow_leak):
     env = dict(os.environ)
     sanitizer_options = ["abort_on_error=0", "symbolize=1"]
-    if memory_limit_mib and sanitized:
-        sanitizer_options += ["allocator_may_return_null=1", f"max_allocation_size_mb={memory_limit_mib}"]
     if allow_leak:
         # Reference cycles stay alive by design: neither the storage check nor
         # the leak sanitizer may report them, but other sanitizer errors still fail.
@@ -262,9 +262,11 @@ def main():
     stdin_bytes = read_optional(base_path + ".stdin")
     limit_match = MEMORY_LIMIT_MARKER.search(script_text)
     memory_limit_mib = int(limit_match.group(1)) if limit_match else 0
-    env = child_environment(ALLOW_LEAK_MARKER.search(script_text) is not None, memory_limit_mib, options.sanitized)
-    limits_address_space = memory_limit_mib and not options.sanitized and not options.launcher
-    before_start = address_space_limit(memory_limit_mib) if limits_address_space else None
+    if memory_limit_mib and options.sanitized:
+        print(f"skipped: {script_name} needs a memory limit, which a sanitized build cannot run under")
+        return SKIPPED
+    env = child_environment(ALLOW_LEAK_MARKER.search(script_text) is not None)
+    before_start = address_space_limit(memory_limit_mib) if memory_limit_mib and not options.launcher else None
 
     failures = list(problems)
     for case in cases:

@@ -5,6 +5,8 @@
 #   build-32    the 32-bit interpreter Vorn32: script tests (GoogleTest is 64-bit only);
 #               on a kernel without 32-bit support they run through qemu-i386
 #               (tools/launcher32.sh decides; tools/setup.sh installs qemu-user)
+# The editor's window (Qt) is built and tested in the release build only; its
+# logic is unit-tested in the sanitized build too.
 # Every configuration runs even when an earlier one fails; the exit status is
 # non-zero when anything failed to build or any test failed.
 set -uo pipefail
@@ -64,7 +66,7 @@ run_configuration() {
 
 # Sanitized and emulated code runs several times slower, so its cases get more time.
 run_configuration release build 60 -DCMAKE_BUILD_TYPE=Release
-run_configuration asan build-asan 180 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON
+run_configuration asan build-asan 180 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON -DVORN_IDE=OFF
 run_configuration 32bit build-32 180 -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
 
 echo

@@ -43,8 +43,9 @@ void standardOutputBytes(Interpreter&, std::span<Value> args, Value&) {
 }
 
 constexpr LibraryFunction kEnvironmentFunctions[] = {
-    {"system", 1, 1, systemCommand},   {"os_platform", 0, 0, osPlatform}, {"curdir", 0, 0, mainFolder},
-    {"getenv", 1, 1, environmentVariable},   {"getstdin", 1, 1, standardInputBytes},      {"putstdin", 1, 1, standardOutputBytes},
+    {"system", 1, 1, systemCommand},        {"os_platform", 0, 0, osPlatform},
+    {"curdir", 0, 0, mainFolder},           {"getenv", 1, 1, environmentVariable},
+    {"getstdin", 1, 1, standardInputBytes}, {"putstdin", 1, 1, standardOutputBytes},
 };
 
 } // namespace

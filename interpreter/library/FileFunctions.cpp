@@ -26,7 +26,8 @@ void fileOpen(Interpreter&, std::span<Value> args, Value& result) {
 void fileClose(Interpreter&, std::span<Value> args, Value&) {
     // Forgotten first, so that of two threads closing at once only one closes.
     void* stream = args[0].handleKind() == HandleKind::Stream ? args[0].handle() : nullptr;
-    if (stream && liveHandles::remove(stream, HandleKind::Stream)) closeFileStream(static_cast<std::FILE*>(stream));
+    if (stream && liveHandles::remove(stream, HandleKind::Stream))
+        closeFileStream(static_cast<std::FILE*>(stream));
 }
 
 void fileRemove(Interpreter&, std::span<Value> args, Value& result) {
@@ -59,7 +60,8 @@ void fileRead(Interpreter&, std::span<Value> args, Value& result) {
 
 // Numbers are written least significant byte first, whatever the machine.
 template <typename Unsigned> std::string_view littleEndian(Unsigned bits, char (&buffer)[sizeof(Unsigned)]) {
-    for (size_t i = 0; i < sizeof(Unsigned); ++i) buffer[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
+    for (size_t i = 0; i < sizeof(Unsigned); ++i)
+        buffer[i] = static_cast<char>((bits >> (8 * i)) & 0xFF);
     return std::string_view(buffer, sizeof(Unsigned));
 }
 
@@ -83,9 +85,9 @@ void fileWrite(Interpreter&, std::span<Value> args, Value& result) {
 }
 
 constexpr LibraryFunction kFileFunctions[] = {
-    {"fopen", 2, 2, fileOpen},   {"fclose", 1, 1, fileClose}, {"fremove", 1, 1, fileRemove},
+    {"fopen", 2, 2, fileOpen},     {"fclose", 1, 1, fileClose}, {"fremove", 1, 1, fileRemove},
     {"frename", 2, 2, fileRename}, {"fsize", 1, 1, fileSize},   {"fseek", 2, 2, fileSeek},
-    {"fread", 2, 2, fileRead},   {"fwrite", 2, 2, fileWrite},
+    {"fread", 2, 2, fileRead},     {"fwrite", 2, 2, fileWrite},
 };
 
 } // namespace

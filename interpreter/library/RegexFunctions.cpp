@@ -16,9 +16,12 @@
 
 #include <functional>
 #include <list>
-#include <memory>
-#include <optional>
+// GCC 12 warns, falsely, of an uninitialised std::function inside the
+// library's own automaton when building with sanitizers.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <regex>
+#pragma GCC diagnostic pop
 #include <string>
 #include <vector>
 
@@ -33,11 +36,16 @@ struct FlagName {
 };
 
 constexpr FlagName kFlagNames[] = {
-    {"ECMAScript", std::regex_constants::ECMAScript}, {"basic", std::regex_constants::basic},
-    {"extended", std::regex_constants::extended},     {"awk", std::regex_constants::awk},
-    {"grep", std::regex_constants::grep},             {"egrep", std::regex_constants::egrep},
-    {"icase", std::regex_constants::icase},           {"nosubs", std::regex_constants::nosubs},
-    {"optimize", std::regex_constants::optimize},     {"collate", std::regex_constants::collate},
+    {"ECMAScript", std::regex_constants::ECMAScript},
+    {"basic", std::regex_constants::basic},
+    {"extended", std::regex_constants::extended},
+    {"awk", std::regex_constants::awk},
+    {"grep", std::regex_constants::grep},
+    {"egrep", std::regex_constants::egrep},
+    {"icase", std::regex_constants::icase},
+    {"nosubs", std::regex_constants::nosubs},
+    {"optimize", std::regex_constants::optimize},
+    {"collate", std::regex_constants::collate},
 };
 
 constexpr Syntax kGrammars = std::regex_constants::ECMAScript | std::regex_constants::basic |
@@ -73,7 +81,7 @@ Syntax parseFlags(std::string_view text) {
 // The compiled form of recent patterns of this thread: compiling costs far
 // more than a lookup, and scripts often match one pattern in a loop.
 class PatternCache {
-public:
+  public:
     // The compiled pattern; throws what the library throws for a bad one.
     const std::regex& get(const std::string& pattern, Syntax options) {
         for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
@@ -92,7 +100,7 @@ public:
         return entries_.front().compiled;
     }
 
-private:
+  private:
     static constexpr size_t kEntries = 16;
     static constexpr size_t kLongestKept = 4096;
     struct Entry {
@@ -160,7 +168,8 @@ MatchJob jobFor(std::span<Value> args, size_t flagsIndex) {
 
 void setPieces(const MatchJob& job, Value& result) {
     Value array = Value::makeArray(static_cast<int64_t>(job.pieces.size()));
-    for (size_t i = 0; i < job.pieces.size(); ++i) array.array()->items[i].setString(job.pieces[i]);
+    for (size_t i = 0; i < job.pieces.size(); ++i)
+        array.array()->items[i].setString(job.pieces[i]);
     result = std::move(array);
 }
 
@@ -170,7 +179,8 @@ void regexMatch(Interpreter&, std::span<Value> args, Value& result) {
         std::smatch match;
         job.matched = std::regex_match(job.text, match, pattern);
         if (!job.matched) return;
-        for (const auto& group : match) job.pieces.push_back(group.matched ? group.str() : std::string());
+        for (const auto& group : match)
+            job.pieces.push_back(group.matched ? group.str() : std::string());
     });
     if (found) setPieces(job, result);
 }

@@ -9,7 +9,7 @@
 namespace vorn {
 
 class ScriptRandom {
-public:
+  public:
     ScriptRandom() : state_(randomSeed()) {}
     int32_t next() {
         // A linear congruential step; the high bits are the well-mixed ones.
@@ -17,7 +17,7 @@ public:
         return static_cast<int32_t>((state_ >> 16) & 0x7FFF);
     }
 
-private:
+  private:
     uint32_t state_;
 };
 

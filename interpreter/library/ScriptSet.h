@@ -42,12 +42,12 @@ struct ScriptSet {
     // Forgets and deletes the set behind `value`, when it is an open set.
     static void free(const Value& value);
 
-private:
+  private:
     static uint64_t nextSerial();
 };
 
 class SetIteratorCell final : public HandleCell {
-public:
+  public:
     using Element = ScriptSet::Elements::iterator;
 
     // A new iterator at the first element of a non-empty set.
@@ -64,7 +64,7 @@ public:
     // Moves on past the current element and removes it; false at the end.
     bool eraseDesignated(ScriptSet& set);
 
-private:
+  private:
     explicit SetIteratorCell(const ScriptSet& set) : owner_(&set), ownerSerial_(set.serial) {}
     // The first element not less than the remembered one; `exact` when equal.
     Element locate(ScriptSet& set, bool& exact);

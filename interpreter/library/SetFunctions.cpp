@@ -20,7 +20,8 @@ Value copyOut(const Value& element) {
 void setCreate(Interpreter&, std::span<Value> args, Value& result) {
     ScriptSet* set = nullptr;
     result = ScriptSet::create(set);
-    for (const Value& value : args) set->insert(value);
+    for (const Value& value : args)
+        set->insert(value);
 }
 
 void setFree(Interpreter&, std::span<Value> args, Value&) {

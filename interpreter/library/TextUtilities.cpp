@@ -62,7 +62,8 @@ void encrypt(Interpreter&, std::span<Value> args, Value& result) {
     std::string_view key = textOf(args[1]);
     std::string transformed(data);
     if (!key.empty())
-        for (size_t i = 0; i < transformed.size(); ++i) transformed[i] ^= key[i % key.size()];
+        for (size_t i = 0; i < transformed.size(); ++i)
+            transformed[i] ^= key[i % key.size()];
     result.setString(transformed);
 }
 

@@ -28,7 +28,8 @@ uint32_t randomSeed() {
     static std::atomic<uint32_t> calls{0};
     auto now = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
     // Two interpreters started within one clock tick still get different seeds.
-    return static_cast<uint32_t>(now ^ (now >> 32)) + 0x9E3779B9u * calls.fetch_add(1, std::memory_order_relaxed);
+    return static_cast<uint32_t>(now ^ (now >> 32)) +
+           0x9E3779B9u * calls.fetch_add(1, std::memory_order_relaxed);
 }
 
 LocalTime localTimeNow() {

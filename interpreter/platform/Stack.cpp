@@ -44,9 +44,12 @@ bool runOnReservedStack(size_t stackBytes, const std::function<void()>& body) {
     // One guard page below the stack; MAP_NORESERVE keeps a large reservation
     // from counting against memory until pages are touched.
     size_t total = stackBytes + page;
-    void* memory = mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK,
-                        -1, 0);
+    void* memory = mmap(nullptr, total, PROT_READ | PROT_WRITE,
+                        MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_STACK, -1, 0);
     if (memory == MAP_FAILED) return false;
+    // Deep recursion touches the stack page by page; large pages make that
+    // hundreds of times fewer faults where the system offers them.
+    madvise(memory, total, MADV_HUGEPAGE);
     bool ran = false;
     pthread_attr_t attributes;
     if (mprotect(memory, page, PROT_NONE) == 0 && pthread_attr_init(&attributes) == 0) {

@@ -3,10 +3,12 @@
 #include "values/PointerSet.h"
 #include "values/Storage.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace vorn {
@@ -212,6 +214,8 @@ void Value::releasePath() {
 // Strings
 
 StringRep* StringRep::create(std::string_view text, size_t capacity) {
+    if (text.size() > kMaxSize) throw std::length_error("string too long");
+    if (capacity > kMaxSize) capacity = kMaxSize;
     if (capacity < text.size()) capacity = text.size();
     void* memory = ::operator new(sizeof(StringRep) + capacity);
     auto* rep = new (memory) StringRep();
@@ -287,8 +291,9 @@ void Value::appendString(std::string_view text) {
         rep->size += text.size();
         return;
     }
+    if (text.size() > StringRep::kMaxSize - oldSize) throw std::length_error("string too long");
     size_t needed = oldSize + text.size();
-    size_t capacity = needed < 16 ? 16 : needed + needed / 2;
+    size_t capacity = needed < 16 ? 16 : needed + std::min(needed / 2, StringRep::kMaxSize - needed);
     StringRep* grown = StringRep::create(rep ? rep->view() : std::string_view(), capacity);
     std::memcpy(grown->data() + oldSize, text.data(), text.size());
     grown->size = needed;

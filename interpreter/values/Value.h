@@ -76,6 +76,11 @@ struct StringRep : RefCounted {
     const char* data() const { return reinterpret_cast<const char*>(this + 1); }
     std::string_view view() const { return {data(), size}; }
 
+    // The longest string: lengths are 32-bit INTs in scripts. Making or
+    // growing a longer one throws std::length_error, which a run reports as
+    // running out of memory.
+    static constexpr size_t kMaxSize = 0x7fffffff;
+
     static StringRep* create(std::string_view text, size_t capacity);
     static void destroy(StringRep* rep);
     // The shared text of one byte: never freed, never counted, never edited.

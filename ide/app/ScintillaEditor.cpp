@@ -1,0 +1,173 @@
+#include "ScintillaEditor.h"
+
+#include <QColor>
+#include <QFrame>
+
+#include <algorithm>
+#include <vector>
+
+namespace vorn::ide {
+
+namespace {
+
+constexpr int kDefaultStyle = 32;
+constexpr int kCLikeLexer = 3;
+constexpr int kUtf8CodePage = 65001;
+constexpr int kLineNumberMargin = 2;
+
+const char* const kKeywords =
+    "break class continue return else false for if self true null while func main static global";
+const char* const kBuiltinNames = "_input _getargv _copy _loadlib _freelib _calllib _createthread _createlock _lock "
+                                  "_unlock _fun _len _type _int _float _str print sprintf printf ";
+
+struct ThemeColours {
+    QColor defaultFore, defaultBack, keyword, builtin, string, preprocessor, comment, plain, caretLine, caret,
+        selection;
+    bool plainHasColour; // numbers, operators, identifiers: coloured, or the default
+};
+
+const ThemeColours kClassic{QColor(0, 0, 0),       QColor(255, 255, 255), QColor(0, 0, 255),
+                            QColor(128, 0, 128),   QColor(163, 21, 21),   QColor(128, 128, 128),
+                            QColor(0, 128, 0),     QColor(0, 0, 0),       QColor(255, 255, 176),
+                            QColor(0, 0, 0),       QColor(192, 192, 192), false};
+const ThemeColours kDark{QColor(128, 128, 128), QColor(0, 0, 0),       QColor(0, 255, 255),
+                         QColor(255, 165, 0),   QColor(250, 128, 114), QColor(211, 211, 211),
+                         QColor(127, 255, 0),   QColor(255, 255, 255), QColor(80, 80, 80),
+                         QColor(255, 255, 255), QColor(0, 128, 255),   true};
+
+// Sci_TextToFind as the component's messages take it.
+struct TextToFind {
+    long cpMin;
+    long cpMax;
+    const char* text;
+    long foundMin;
+    long foundMax;
+};
+
+} // namespace
+
+ScintillaEditor::ScintillaEditor(QWidget* parent) : QsciScintillaBase(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+}
+
+void ScintillaEditor::configure(const EditorSettings& settings) {
+    const ThemeColours& theme = settings.theme == 0 ? kClassic : kDark;
+    SendScintilla(SCI_STYLESETFONT, kDefaultStyle, "Courier New");
+    SendScintilla(SCI_STYLESETSIZE, kDefaultStyle, static_cast<long>(settings.fontSize));
+
+    SendScintilla(SCI_STYLESETFORE, kDefaultStyle, theme.defaultFore);
+    SendScintilla(SCI_STYLESETBACK, kDefaultStyle, theme.defaultBack);
+    SendScintilla(SCI_STYLECLEARALL);
+    SendScintilla(SCI_STYLESETFORE, 5, theme.keyword);
+    SendScintilla(SCI_STYLESETFORE, 16, theme.builtin);
+    for (int style : {6, 7})
+        SendScintilla(SCI_STYLESETFORE, style, theme.string);
+    SendScintilla(SCI_STYLESETFORE, 9, theme.preprocessor);
+    for (int style : {1, 2, 3})
+        SendScintilla(SCI_STYLESETFORE, style, theme.comment);
+    if (theme.plainHasColour) {
+        for (int style : {4, 8, 10, 11, 12})
+            SendScintilla(SCI_STYLESETFORE, style, theme.plain);
+    }
+    SendScintilla(SCI_STYLESETBOLD, 16, 1L);
+    SendScintilla(SCI_SETCARETLINEBACK, theme.caretLine);
+    SendScintilla(SCI_SETCARETFORE, theme.caret);
+    SendScintilla(SCI_SETSELBACK, 1, theme.selection);
+
+    SendScintilla(SCI_SETLEXER, kCLikeLexer);
+    SendScintilla(SCI_SETKEYWORDS, 0UL, kKeywords);
+    SendScintilla(SCI_SETKEYWORDS, 1UL, kBuiltinNames);
+    SendScintilla(SCI_SETTABWIDTH, 4);
+    SendScintilla(SCI_SETMARGINTYPEN, kLineNumberMargin, static_cast<long>(SC_MARGIN_NUMBER));
+    SendScintilla(SCI_SETMARGINWIDTHN, kLineNumberMargin, 20L);
+    SendScintilla(SCI_SETCARETLINEVISIBLE, 1);
+    SendScintilla(SCI_SETCODEPAGE, kUtf8CodePage);
+    show();
+    viewport()->update();
+}
+
+void ScintillaEditor::loadText(const std::string& utf8) {
+    bool wasReadOnly = SendScintilla(SCI_GETREADONLY) != 0;
+    SendScintilla(SCI_SETREADONLY, 0);
+    SendScintilla(SCI_SELECTALL);
+    SendScintilla(SCI_CLEAR);
+    SendScintilla(SCI_APPENDTEXT, static_cast<unsigned long>(utf8.size()), utf8.data());
+    SendScintilla(SCI_SETREADONLY, wasReadOnly ? 1 : 0);
+    SendScintilla(SCI_GOTOPOS, 0);
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+}
+
+std::string ScintillaEditor::text() const {
+    long size = length();
+    std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
+    SendScintilla(SCI_GETTEXT, static_cast<unsigned long>(size) + 1, buffer.data());
+    return std::string(buffer.data(), static_cast<size_t>(size));
+}
+
+void ScintillaEditor::setReadOnly(bool readOnly) {
+    SendScintilla(SCI_SETREADONLY, readOnly ? 1 : 0);
+}
+
+long ScintillaEditor::length() const {
+    return SendScintilla(SCI_GETLENGTH);
+}
+
+long ScintillaEditor::currentPos() const {
+    return SendScintilla(SCI_GETCURRENTPOS);
+}
+
+long ScintillaEditor::lineFromPosition(long position) const {
+    return SendScintilla(SCI_LINEFROMPOSITION, static_cast<unsigned long>(std::max(position, 0L)));
+}
+
+long ScintillaEditor::positionFromLine(long line) const {
+    return SendScintilla(SCI_POSITIONFROMLINE, static_cast<unsigned long>(std::max(line, 0L)));
+}
+
+int ScintillaEditor::charAt(long position) const {
+    return static_cast<int>(SendScintilla(SCI_GETCHARAT, static_cast<unsigned long>(std::max(position, 0L))) & 0xFF);
+}
+
+long ScintillaEditor::wordStartPosition(long position) const {
+    return SendScintilla(SCI_WORDSTARTPOSITION, static_cast<unsigned long>(std::max(position, 0L)), 0L);
+}
+
+long ScintillaEditor::braceMatch(long position) const {
+    return SendScintilla(SCI_BRACEMATCH, static_cast<unsigned long>(std::max(position, 0L)), 0L);
+}
+
+int ScintillaEditor::lineIndentation(long line) const {
+    return static_cast<int>(SendScintilla(SCI_GETLINEINDENTATION, static_cast<unsigned long>(std::max(line, 0L))));
+}
+
+void ScintillaEditor::replaceRange(long start, long end, const std::string& text) {
+    SendScintilla(SCI_SETTARGETSTART, static_cast<unsigned long>(start));
+    SendScintilla(SCI_SETTARGETEND, static_cast<unsigned long>(end));
+    SendScintilla(SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.c_str());
+}
+
+void ScintillaEditor::replaceSelection(const std::string& text) {
+    SendScintilla(SCI_REPLACESEL, 0UL, text.c_str());
+}
+
+long ScintillaEditor::findText(long from, long to, const std::string& text, int flags) const {
+    TextToFind find{from, to, text.c_str(), 0, 0};
+    long found = SendScintilla(SCI_FINDTEXT, static_cast<unsigned long>(flags), &find);
+    return found < 0 ? -1 : found;
+}
+
+void ScintillaEditor::setSelection(long start, long end) {
+    SendScintilla(SCI_SETSEL, static_cast<unsigned long>(start), end);
+}
+
+std::string ScintillaEditor::selectedText() const {
+    long start = SendScintilla(SCI_GETSELECTIONSTART);
+    long end = SendScintilla(SCI_GETSELECTIONEND);
+    long size = SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<void*>(nullptr));
+    std::vector<char> buffer(static_cast<size_t>(std::max(size, 0L)) + 1, '\0');
+    SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<void*>(buffer.data()));
+    size_t count = std::min(static_cast<size_t>(std::max(end - start, 0L)), buffer.size() - 1);
+    return std::string(buffer.data(), count);
+}
+
+} // namespace vorn::ide
