@@ -4,6 +4,7 @@
 #include "builtins/Builtins.h"
 
 #include "builtins/Format.h"
+#include "builtins/NativeCalls.h"
 #include "eval/Interpreter.h"
 #include "eval/ValueText.h"
 #include "library/LibraryDispatch.h"
@@ -221,11 +222,11 @@ void callBuiltin(Interpreter& interpreter, const BuiltinCallNode* node, Value& r
     case BuiltinId::Input: builtinInput(node, result); return;
     case BuiltinId::Copy: builtinCopy(interpreter, node, result); return;
     case BuiltinId::Fun: builtinFun(interpreter, node, result); return;
-    // Native libraries, threads and locks arrive with their own modules;
-    // until then these calls, like __G__ and __ARGV__, yield UNDEFINED.
-    case BuiltinId::LoadLib:
-    case BuiltinId::FreeLib:
-    case BuiltinId::CallLib:
+    case BuiltinId::LoadLib: builtinLoadLib(interpreter, node, result); return;
+    case BuiltinId::FreeLib: builtinFreeLib(interpreter, node); return;
+    case BuiltinId::CallLib: builtinCallLib(interpreter, node, result); return;
+    // Threads and locks arrive with their own module; until then these
+    // calls, like __G__ and __ARGV__, yield UNDEFINED.
     case BuiltinId::CreateThread:
     case BuiltinId::CreateLock:
     case BuiltinId::Lock:

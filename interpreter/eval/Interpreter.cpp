@@ -56,6 +56,9 @@ Interpreter::Interpreter(Parser& parser) : parser_(parser), stackLimit_(nativeSt
 
 Interpreter::~Interpreter() {
     while (depth_ > 0) popFrame();
+    // A native callback arriving later must not reach a destroyed interpreter.
+    Interpreter* self = this;
+    gFirstInterpreter.compare_exchange_strong(self, nullptr);
 }
 
 Interpreter* Interpreter::firstInterpreter() { return gFirstInterpreter.load(); }

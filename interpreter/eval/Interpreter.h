@@ -101,6 +101,8 @@ public:
     // The first interpreter built in the process (native callbacks and library
     // modules reach the main program through it).
     static Interpreter* firstInterpreter();
+    // The parser, and through it the program's context (function table).
+    Parser& parser() { return parser_; }
 
     // Run inputs, set by the creator before `run`.
     void setArgs(std::vector<Value> args) { args_ = std::move(args); }
