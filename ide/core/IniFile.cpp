@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace vorn::ide {
 
@@ -98,7 +99,9 @@ void IniDocument::setValue(std::string_view section, std::string_view key, std::
     std::string line = std::string(key) + "=" + std::string(value);
     size_t header = findSection(section);
     if (header == lines_.size()) {
-        lines_.push_back("[" + std::string(section) + "]");
+        std::string sectionLine(1, '[');
+        sectionLine.append(section).push_back(']');
+        lines_.push_back(std::move(sectionLine));
         lines_.push_back(line);
         return;
     }
