@@ -12,19 +12,6 @@
 namespace vorn {
 namespace {
 
-bool fromValue(const Value* value, Number& out) {
-    if (!value) return false;
-    if (value->is(ValueType::Int)) {
-        out = Number::integer(value->intValue());
-        return true;
-    }
-    if (value->is(ValueType::Float)) {
-        out = Number::floating(value->floatValue());
-        return true;
-    }
-    return false;
-}
-
 // The expression's plain-number form, when it has one and it applies now.
 bool tryNumber(Interpreter& interpreter, const Op& op, Number& out) {
     return op.number && op.number(interpreter, op, out);
@@ -34,14 +21,14 @@ bool tryNumber(Interpreter& interpreter, const Op& op, Number& out) {
 
 // --- plain numbers ---------------------------------------------------------------
 
-bool CodeRunner::numberConstant(Interpreter&, const Op& op, Number& out) { return fromValue(&op.constant, out); }
+bool CodeRunner::numberConstant(Interpreter&, const Op& op, Number& out) { return numberFromValue(&op.constant, out); }
 
 bool CodeRunner::numberLocal(Interpreter& interpreter, const Op& op, Number& out) {
-    return fromValue(interpreter.slotValue(op.slot, op.name), out);
+    return numberFromValue(interpreter.slotValue(op.slot, op.name), out);
 }
 
 bool CodeRunner::numberGlobal(Interpreter& interpreter, const Op& op, Number& out) {
-    return fromValue(interpreter.peekVariable(static_cast<const NameNode*>(op.node)), out);
+    return numberFromValue(interpreter.peekVariable(static_cast<const NameNode*>(op.node)), out);
 }
 
 bool CodeRunner::numberBinary(Interpreter& interpreter, const Op& op, Number& out) {
@@ -78,7 +65,7 @@ bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& o
     Number index;
     if (!storage || !tryNumber(interpreter, *op.right, index) || index.isFloat) return false;
     if (index.i < 0 || static_cast<size_t>(index.i) >= storage->items.size()) return false;
-    return fromValue(&storage->items[static_cast<size_t>(index.i)], out);
+    return numberFromValue(&storage->items[static_cast<size_t>(index.i)], out);
 }
 
 // A field `name.field` read without a method table or an error.
@@ -88,7 +75,7 @@ bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out
     DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
     if (!fields) return false;
     auto found = fields->findKey(*op.key);
-    return found != fields->entries.end() && fromValue(&found->second, out);
+    return found != fields->entries.end() && numberFromValue(&found->second, out);
 }
 
 bool CodeRunner::isPlainFieldRead(const BinaryOpNode* access) {

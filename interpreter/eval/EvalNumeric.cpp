@@ -12,22 +12,6 @@
 #include <cstdint>
 
 namespace vorn {
-namespace {
-
-bool fromValue(const Value* value, Number& out) {
-    if (!value) return false;
-    if (value->is(ValueType::Int)) {
-        out = Number::integer(value->intValue());
-        return true;
-    }
-    if (value->is(ValueType::Float)) {
-        out = Number::floating(value->floatValue());
-        return true;
-    }
-    return false;
-}
-
-} // namespace
 
 const Value* Interpreter::peekVariable(const NameNode* name) {
     if (name->isCall) return nullptr;
@@ -61,8 +45,8 @@ const Value* Interpreter::peekField(const BinaryOpNode* access) {
 inline bool Interpreter::operandNumber(const SyntaxNode* node, Number& out) {
     if (node->kind == NodeKind::Name) {
         auto* name = static_cast<const NameNode*>(node);
-        if (const Value* local = localAtHint(name)) return fromValue(local, out);
-        return fromValue(peekVariable(name), out);
+        if (const Value* local = localAtHint(name)) return numberFromValue(local, out);
+        return numberFromValue(peekVariable(name), out);
     }
     if (node->kind == NodeKind::NumberLiteral) {
         auto* number = static_cast<const NumberLiteralNode*>(node);
@@ -80,7 +64,7 @@ bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
         return true;
     }
     case NodeKind::BoolLiteral: out = Number::integer(static_cast<const BoolLiteralNode*>(node)->value ? 1 : 0); return true;
-    case NodeKind::Name: return fromValue(peekVariable(static_cast<const NameNode*>(node)), out);
+    case NodeKind::Name: return numberFromValue(peekVariable(static_cast<const NameNode*>(node)), out);
     case NodeKind::BinaryOp: break;
     default: return false;
     }
@@ -94,7 +78,7 @@ bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
     if (op == TokenKind::Dot) {
         auto* member = static_cast<const MemberNode*>(binary->right);
         if (binary->left->kind != NodeKind::Name || member->isCall) return giveUp();
-        return fromValue(peekField(binary), out);
+        return numberFromValue(peekField(binary), out);
     }
     if (op == TokenKind::Not) {
         Number operand;
@@ -111,7 +95,7 @@ bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
         if (!operandNumber(binary->right, index) || index.isFloat) return false;
         ArrayStorage* storage = container->array();
         if (!storage || index.i < 0 || static_cast<size_t>(index.i) >= storage->items.size()) return false;
-        return fromValue(&storage->items[static_cast<size_t>(index.i)], out);
+        return numberFromValue(&storage->items[static_cast<size_t>(index.i)], out);
     }
     Number left;
     Number right;

@@ -80,4 +80,18 @@ inline bool floatOperation(TokenKind op, double a, double b, Number& out) {
     }
 }
 
+// The plain number a variable holds: false for a missing value or another kind.
+inline bool numberFromValue(const Value* value, Number& out) {
+    if (!value) return false;
+    if (value->is(ValueType::Int)) {
+        out = Number::integer(value->intValue());
+        return true;
+    }
+    if (value->is(ValueType::Float)) {
+        out = Number::floating(value->floatValue());
+        return true;
+    }
+    return false;
+}
+
 } // namespace vorn
