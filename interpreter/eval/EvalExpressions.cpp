@@ -78,20 +78,18 @@ void Interpreter::evaluateNode(const SyntaxNode* node, Value& result) {
         evaluateIncludedInits(static_cast<const IncludedInitsNode*>(node), result);
         return;
     case NodeKind::MainDef: evaluateMainDef(static_cast<const MainDefNode*>(node), result); return;
-    case NodeKind::FunctionBody: evaluate(static_cast<const FunctionBodyNode*>(node)->child, result); return;
-    case NodeKind::Block: evaluateBlock(static_cast<const BlockNode*>(node), result); return;
-    case NodeKind::IfStmt: evaluateIf(static_cast<const IfStmtNode*>(node), result); return;
-    case NodeKind::WhileStmt: evaluateWhile(static_cast<const WhileStmtNode*>(node), result); return;
-    case NodeKind::ForStmt: evaluateFor(static_cast<const ForStmtNode*>(node), result); return;
-    case NodeKind::Break: result.setSignal(ControlSignal::Break); return;
-    case NodeKind::Continue: result.setSignal(ControlSignal::Continue); return;
-    case NodeKind::Return:
-        evaluate(static_cast<const ReturnNode*>(node)->value, result);
-        result.setSignal(ControlSignal::Return);
-        return;
     case NodeKind::BuiltinCall: callBuiltin(*this, static_cast<const BuiltinCallNode*>(node), result); return;
     case NodeKind::FunctionDef: bindMethod(static_cast<const FunctionDefNode*>(node), result); return;
     case NodeKind::Call: evaluateCall(static_cast<const CallNode*>(node), result); return;
+    // Statements run only inside compiled bodies (compile/RunStatements.cpp).
+    case NodeKind::FunctionBody:
+    case NodeKind::Block:
+    case NodeKind::IfStmt:
+    case NodeKind::WhileStmt:
+    case NodeKind::ForStmt:
+    case NodeKind::Break:
+    case NodeKind::Continue:
+    case NodeKind::Return:
     case NodeKind::ClassDef:
     case NodeKind::Member:
     case NodeKind::GlobalDecl: return;

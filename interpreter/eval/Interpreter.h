@@ -215,17 +215,11 @@ private:
     void assignPath(NameId root, const PathKeys& keys, Value* element, const Value& value,
                     const Token& token);
     // Statements
-    void evaluateBlock(const BlockNode* node, Value& result);
-    bool holds(const SyntaxNode* condition, Value& result);
-    void evaluateIf(const IfStmtNode* node, Value& result);
-    void evaluateWhile(const WhileStmtNode* node, Value& result);
-    void evaluateFor(const ForStmtNode* node, Value& result);
     void evaluateIncludedInits(const IncludedInitsNode* node, Value& result);
     // Calls, classes
     bool bindArguments(const FunctionDefNode* definition, const NodeList& args,
                        const std::vector<const Op*>* argOps, const Token& token, size_t implicitParams,
                        size_t& argBase);
-    bool runBody(const NodeList& body, Value& result);
     bool enterCall(const Token& token);
     void bindMethod(const FunctionDefNode* node, Value& result);
     // wantPath false: the caller looks at the value alone (evaluateOperand).
