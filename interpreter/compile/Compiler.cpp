@@ -3,6 +3,7 @@
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryDispatch.h"
+#include "values/Operators.h"
 
 #include <algorithm>
 #include <mutex>
@@ -84,25 +85,6 @@ void collectLocals(const NodeList& statements, std::vector<NameId>& slots) {
         children.clear();
         forEachChild(node, [&](const SyntaxNode* child) { children.push_back(child); });
         pending.insert(pending.end(), children.rbegin(), children.rend());
-    }
-}
-
-bool isArithmetic(TokenKind op) {
-    switch (op) {
-    case TokenKind::Equal:
-    case TokenKind::NotEqual:
-    case TokenKind::Plus:
-    case TokenKind::Minus:
-    case TokenKind::Star:
-    case TokenKind::Slash:
-    case TokenKind::Percent:
-    case TokenKind::Greater:
-    case TokenKind::Less:
-    case TokenKind::GreaterEqual:
-    case TokenKind::LessEqual:
-    case TokenKind::AndAnd:
-    case TokenKind::OrOr: return true;
-    default: return false;
     }
 }
 
@@ -306,7 +288,7 @@ private:
             if (op.right->number) op.number = CodeRunner::numberNot;
             return &op;
         }
-        if (!isArithmetic(kind)) return tree(node, asOperand);
+        if (!isValueOperator(kind)) return tree(node, asOperand);
         Op& op = make(CodeRunner::binary, node);
         op.op = kind;
         op.left = operand(node->left, depth + 1);

@@ -109,31 +109,6 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
         return;
     }
     switch (op) {
-    case TokenKind::Equal:
-    case TokenKind::NotEqual:
-    case TokenKind::Plus:
-    case TokenKind::Minus:
-    case TokenKind::Star:
-    case TokenKind::Slash:
-    case TokenKind::Percent:
-    case TokenKind::Greater:
-    case TokenKind::Less:
-    case TokenKind::GreaterEqual:
-    case TokenKind::LessEqual:
-    case TokenKind::AndAnd:
-    case TokenKind::OrOr: {
-        Value left;
-        evaluateOperand(node->left, left);
-        Value right;
-        evaluateOperand(node->right, right);
-        if (left.is(ValueType::Int) && right.is(ValueType::Int) &&
-            intOperation(op, left.intValue(), right.intValue(), number)) {
-            number.store(result);
-            return;
-        }
-        applyBinary(op, left, right, result);
-        break;
-    }
     case TokenKind::Not: {
         Value operand;
         evaluateOperand(node->right, operand);
@@ -149,7 +124,20 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
         break;
     }
     case TokenKind::Dot: memberAccess(node, result, true); break;
-    default: return;
+    default: {
+        if (!isValueOperator(op)) return;
+        Value left;
+        evaluateOperand(node->left, left);
+        Value right;
+        evaluateOperand(node->right, right);
+        if (left.is(ValueType::Int) && right.is(ValueType::Int) &&
+            intOperation(op, left.intValue(), right.intValue(), number)) {
+            number.store(result);
+            return;
+        }
+        applyBinary(op, left, right, result);
+        break;
+    }
     }
     if (result.signal() == ControlSignal::OperandError) runtimeError("unsupported operand type", node->token);
 }

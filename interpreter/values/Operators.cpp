@@ -197,4 +197,23 @@ Value applyNot(const Value& operand) {
     return Value(static_cast<int32_t>(isTrue(operand) ? 0 : 1));
 }
 
+bool isValueOperator(TokenKind op) {
+    switch (op) {
+    case TokenKind::Equal:
+    case TokenKind::NotEqual:
+    case TokenKind::Plus:
+    case TokenKind::Minus:
+    case TokenKind::Star:
+    case TokenKind::Slash:
+    case TokenKind::Percent:
+    case TokenKind::Greater:
+    case TokenKind::Less:
+    case TokenKind::GreaterEqual:
+    case TokenKind::LessEqual:
+    case TokenKind::AndAnd:
+    case TokenKind::OrOr: return true;
+    default: return false;
+    }
+}
+
 } // namespace vorn

@@ -14,6 +14,10 @@
 
 namespace vorn {
 
+// True for the binary operators applyBinary computes: comparisons,
+// arithmetic, "&&" and "||".
+bool isValueOperator(TokenKind op);
+
 // Writes `left op right` into `result`, which may be one of the operands.
 void applyBinary(TokenKind op, const Value& left, const Value& right, Value& result);
 Value applyBinary(TokenKind op, const Value& left, const Value& right);
