@@ -5,6 +5,8 @@
 #   build-32    the 32-bit interpreter Vorn32: script tests (GoogleTest is 64-bit only);
 #               on a kernel without 32-bit support they run through qemu-i386
 #               (tools/launcher32.sh decides; tools/setup.sh installs qemu-user)
+#   build-tsan  ThreadSanitizer: the tests that run several threads at once
+#               (script threads, pages, sockets, the example web server)
 # The editor's window (Qt) is built and tested in the release build only; its
 # logic is unit-tested in the sanitized build too.
 # Every configuration runs even when an earlier one fails; the exit status is
@@ -20,10 +22,10 @@ failed_configurations=()
 total_passed=0
 total_failed=0
 
-# run_configuration <label> <build dir> <seconds per test case> <cmake options...>
+# run_configuration <label> <build dir> <seconds per test case> <test name pattern, or ""> <cmake options...>
 run_configuration() {
-  local label=$1 dir=$2 case_timeout=$3
-  shift 3
+  local label=$1 dir=$2 case_timeout=$3 pattern=$4
+  shift 4
   local started=$SECONDS
   echo "=== $label: configure and build ($dir)"
   if ! cmake -S . -B "$dir" "$@" >"$log_dir/$label.configure" 2>&1; then
@@ -47,7 +49,9 @@ run_configuration() {
 
   echo "=== $label: tests"
   local ctest_log="$log_dir/$label.ctest"
-  (cd "$dir" && VORN_TEST_TIMEOUT=$case_timeout ctest --output-on-failure -j2) 2>&1 | tee "$ctest_log"
+  local selection=()
+  [[ -n "$pattern" ]] && selection=(-R "$pattern")
+  (cd "$dir" && VORN_TEST_TIMEOUT=$case_timeout ctest --output-on-failure -j2 "${selection[@]}") 2>&1 | tee "$ctest_log"
   local status=${PIPESTATUS[0]}
   local summary passed failed total
   summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$ctest_log" | tail -n 1)
@@ -65,9 +69,11 @@ run_configuration() {
 }
 
 # Sanitized and emulated code runs several times slower, so its cases get more time.
-run_configuration release build 60 -DCMAKE_BUILD_TYPE=Release
-run_configuration asan build-asan 180 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON -DVORN_IDE=OFF
-run_configuration 32bit build-32 180 -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
+run_configuration release build 60 "" -DCMAKE_BUILD_TYPE=Release
+run_configuration asan build-asan 180 "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON -DVORN_IDE=OFF
+run_configuration 32bit build-32 180 "" -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
+run_configuration tsan build-tsan 180 "^(script/(threads|pages|sockets)/|examples/webserver)" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TSAN=ON -DVORN_IDE=OFF
 
 echo
 if [[ ${#failed_configurations[@]} -ne 0 ]]; then

@@ -5,6 +5,7 @@
 
 #include "builtins/Format.h"
 #include "builtins/NativeCalls.h"
+#include "builtins/Threads.h"
 #include "eval/Interpreter.h"
 #include "eval/ValueText.h"
 #include "library/LibraryDispatch.h"
@@ -225,12 +226,11 @@ void callBuiltin(Interpreter& interpreter, const BuiltinCallNode* node, Value& r
     case BuiltinId::LoadLib: builtinLoadLib(interpreter, node, result); return;
     case BuiltinId::FreeLib: builtinFreeLib(interpreter, node); return;
     case BuiltinId::CallLib: builtinCallLib(interpreter, node, result); return;
-    // Threads and locks arrive with their own module; until then these
-    // calls, like __G__ and __ARGV__, yield UNDEFINED.
-    case BuiltinId::CreateThread:
-    case BuiltinId::CreateLock:
-    case BuiltinId::Lock:
-    case BuiltinId::Unlock:
+    case BuiltinId::CreateThread: builtinCreateThread(interpreter, node, result); return;
+    case BuiltinId::CreateLock: builtinCreateLock(interpreter, result); return;
+    case BuiltinId::Lock: builtinLock(interpreter, node); return;
+    case BuiltinId::Unlock: builtinUnlock(interpreter, node); return;
+    // __G__ and __ARGV__ called as functions yield UNDEFINED.
     case BuiltinId::GlobalsName:
     case BuiltinId::ArgvName: return;
     }

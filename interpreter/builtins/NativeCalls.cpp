@@ -52,6 +52,9 @@ void builtinLoadLib(Interpreter& interpreter, const BuiltinCallNode* node, Value
     Value path;
     interpreter.evaluate(node->args[0], path);
     if (!path.is(ValueType::String) || interpreter.stopped()) return;
+    // A native library may call back from threads of its own: from here on
+    // reference counts change atomically.
+    markScriptThreadsStarted();
     result = loadNativeLibrary(std::string(path.str()));
 }
 

@@ -88,6 +88,21 @@ void Interpreter::popFrame() {
     top_ = depth_ == 0 ? nullptr : frames_[depth_ - 1].get();
 }
 
+std::vector<ScopeFrame> Interpreter::snapshotFrames() const {
+    std::vector<ScopeFrame> copy;
+    copy.reserve(depth_);
+    for (size_t i = 0; i < depth_; ++i) copy.push_back(*frames_[i]);
+    return copy;
+}
+
+void Interpreter::adoptFrames(std::vector<ScopeFrame> frames) {
+    while (depth_ > 0) popFrame();
+    frames_.clear();
+    for (ScopeFrame& frame : frames) frames_.push_back(std::make_unique<ScopeFrame>(std::move(frame)));
+    depth_ = frames_.size();
+    top_ = depth_ == 0 ? nullptr : frames_.back().get();
+}
+
 DictStorage* Interpreter::globalsDict() {
     if (depth_ == 0) return nullptr;
     ScopeFrame& frame = *frames_[0];

@@ -127,6 +127,11 @@ public:
     void emit(std::string_view text);
 
     ScopeFrame& topFrame() { return top_ ? *top_ : emptyFrame(); }
+    // A copy of the whole frame stack, global frame first: scalars copied,
+    // containers shared. A new script thread starts from it.
+    std::vector<ScopeFrame> snapshotFrames() const;
+    // Replaces the frame stack by `frames` (before anything runs).
+    void adoptFrames(std::vector<ScopeFrame> frames);
     ScopeFrame& pushFrame(std::string_view name, const char* label, int32_t level);
     void popFrame();
 

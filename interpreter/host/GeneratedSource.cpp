@@ -70,10 +70,15 @@ void keepProgram(std::unique_ptr<ProgramContext> context) {
     kept->push_back(std::move(context));
 }
 
-// Keeps the program alive when anything the caller can still see refers to
-// one of its functions or classes; otherwise it is freed with the context.
+// Keeps the program alive when it started threads or when anything the
+// caller can still see refers to one of its functions or classes; otherwise
+// it is freed with the context.
 void releaseProgram(std::unique_ptr<ProgramContext> context, const Value& result,
                     const std::vector<Value>& arguments, const Value& globals) {
+    if (context->threadsStarted.load() > 0) {
+        keepProgram(std::move(context)); // its threads may still run
+        return;
+    }
     if (context->functionTable.empty()) return;
     std::unordered_set<const void*> definitions;
     for (const auto& [name, definition] : context->functionTable) definitions.insert(definition);

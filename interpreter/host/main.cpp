@@ -1,9 +1,11 @@
 // The interpreter program: chooses the script (from the command line, or by
 // asking on standard input), reads it, parses and runs it once, and exits with
 // code 0 in every case.
+#include "builtins/Threads.h"
 #include "eval/Interpreter.h"
 #include "host/MainScript.h"
 #include "parser/ProgramContext.h"
+#include "platform/Environment.h"
 #include "platform/ExecutablePath.h"
 #include "platform/FileSystem.h"
 #include "platform/OutputStream.h"
@@ -55,6 +57,12 @@ void runScript(const std::string& path, std::vector<Value> args) {
     Interpreter interpreter(parser);
     interpreter.setArgs(std::move(args));
     interpreter.run();
+    // Threads still running use the program: the process ends here, with
+    // every piece of output written so far and nothing freed under them.
+    if (runningScriptThreads() > 0) {
+        standardOutput().closeForExit();
+        endProcessNow(0);
+    }
 }
 
 // Test builds ask, through the environment, to hear of storage that is still

@@ -1,11 +1,15 @@
 // Everything one program run shares: the function and class table, the names
 // of global variables (and of files already included), and the pool that owns
-// every syntax node. It is created before parsing and destroyed after the last
-// interpreter that runs the program; script threads share their creator's.
+// every syntax node, the locks its threads created. It is created before
+// parsing and destroyed after the last interpreter that runs the program;
+// script threads share their creator's, so a program that started threads is
+// never destroyed while they may still run.
 #pragma once
 
 #include "parser/SyntaxNode.h"
+#include "values/ScriptLocks.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -36,6 +40,9 @@ struct ProgramContext {
     // top-level variable names and the keys "#include <path>"
     std::unordered_set<std::string> globalNameSet;
     NodePool nodePool;
+    LockRegistry locks;
+    // Script threads started over this program, by any of its interpreters.
+    std::atomic<uint32_t> threadsStarted{0};
 };
 
 } // namespace vorn

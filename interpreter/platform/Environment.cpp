@@ -18,4 +18,8 @@ void runShellCommand(const std::string& command) {
     [[maybe_unused]] int status = std::system(command.c_str()); // the status is not reported
 }
 
+void endProcessNow(int code) {
+    std::_Exit(code);
+}
+
 } // namespace vorn

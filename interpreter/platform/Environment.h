@@ -1,4 +1,4 @@
-// The process's environment: variables and the system shell.
+// The process's environment: variables, the system shell, ending the process.
 #pragma once
 
 #include <string>
@@ -11,5 +11,9 @@ bool readEnvironmentVariable(const std::string& name, std::string& value);
 // Runs `command` with the system shell and waits for it. Pending standard
 // output is written first, so the command's output follows it.
 void runShellCommand(const std::string& command);
+
+// Ends the process with `code` at once, without exit handlers or destructors:
+// the way out while script threads still run over the program's state.
+[[noreturn]] void endProcessNow(int code);
 
 } // namespace vorn

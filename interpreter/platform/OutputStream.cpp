@@ -24,6 +24,7 @@ std::unique_ptr<OutputStream> OutputStream::openFile(const std::string& path) {
 
 void OutputStream::write(std::string_view text) {
     std::lock_guard lock(guard_);
+    if (closed_) return;
     if (text.size() >= kFlushThreshold) {
         flushLocked();
         std::fwrite(text.data(), 1, text.size(), file_);
@@ -37,6 +38,12 @@ void OutputStream::write(std::string_view text) {
 void OutputStream::flush() {
     std::lock_guard lock(guard_);
     flushLocked();
+}
+
+void OutputStream::closeForExit() {
+    std::lock_guard lock(guard_);
+    flushLocked();
+    closed_ = true;
 }
 
 void OutputStream::flushLocked() {

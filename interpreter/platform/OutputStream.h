@@ -25,6 +25,9 @@ public:
     void write(std::string_view text);
     void write(const char* data, size_t size) { write(std::string_view(data, size)); }
     void flush();
+    // Writes what is pending and ignores every later write, so that a process
+    // ending while other threads print leaves only whole pieces behind.
+    void closeForExit();
 
 private:
     void flushLocked();
@@ -33,6 +36,7 @@ private:
     bool ownsFile_;
     std::mutex guard_;
     std::string buffer_;
+    bool closed_ = false;
 };
 
 // The process's standard output; never destroyed, flushed at exit.

@@ -38,6 +38,13 @@ void runWithLargeStack(size_t stackBytes, const std::function<void()>& body) {
     pthread_join(thread, nullptr);
 }
 
+bool startDetachedThread(size_t stackBytes, std::function<void()> body) {
+    pthread_t thread;
+    if (!startThread(stackBytes, std::move(body), thread)) return false;
+    pthread_detach(thread);
+    return true;
+}
+
 bool runOnReservedStack(size_t stackBytes, const std::function<void()>& body) {
     size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
     stackBytes = (stackBytes + page - 1) / page * page;

@@ -10,12 +10,19 @@
 
 namespace vorn {
 
-// The stack size of interpreter threads.
+// The stack size of the main interpreter's thread.
 constexpr size_t kInterpreterStackBytes = size_t(1) << 30;
+// The stack size of script threads: deep recursion works on them too, and a
+// 32-bit process still has room for many.
+constexpr size_t kScriptThreadStackBytes = sizeof(void*) >= 8 ? size_t(256) << 20 : size_t(16) << 20;
 
 // Runs `body` on a new thread with a stack of `stackBytes` and waits for it.
 // Falls back to running it on the calling thread if no such thread can start.
 void runWithLargeStack(size_t stackBytes, const std::function<void()>& body);
+
+// Starts `body` on a new detached thread with a stack of `stackBytes`; false
+// when no such thread can start.
+bool startDetachedThread(size_t stackBytes, std::function<void()> body);
 
 // Runs `body` on a new thread whose stack of `stackBytes` is reserved but
 // committed only as it is used, and waits for it. False (nothing run) when no

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Runs examples/webserver/server.vn on a free loopback port and fetches its
 pages with curl: the server page at /, a static file, 404 for other paths and
-for names that would leave the static folder, and a request line that is not
-HTTP. The server stops by itself after those requests; every step is bounded
+for names that would leave the static folder, a request line that is not
+HTTP, and a request served while another connection is still sending its own. The server stops by itself after those requests; every step is bounded
 in time and the server is killed if it outlives the test.
 """
 
@@ -80,7 +80,7 @@ def main():
         static_text = handle.read()
 
     port = free_port()
-    requests = 6
+    requests = 8
     server = subprocess.Popen(
         interpreter_command(os.path.abspath(options.vorn), options.launcher) +
         [os.path.join(folder, "server.vn"), str(port), str(requests)],
@@ -116,8 +116,22 @@ def main():
         answer = raw_request(port, b"NONSENSE\r\n\r\n")
         check(answer.startswith(b"HTTP/1.1 400 Bad Request\r\n"), f"a bad request line got {answer[:40]!r}")
 
+        # A thread per connection: a client that has sent half its request
+        # does not hold up another one, and is answered once it finishes.
+        with socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS) as slow:
+            slow.sendall(b"GET /static/hello.txt HTTP/1.1\r\n")
+            status, _, body = curl(port, "/static/hello.txt")
+            check(status == "HTTP/1.1 200 OK" and body == static_text,
+                  f"a request beside a half-sent one answered {status!r}")
+            slow.sendall(b"Host: 127.0.0.1\r\n\r\n")
+            answer = b""
+            while piece := slow.recv(4096):
+                answer += piece
+            check(answer.startswith(b"HTTP/1.1 200 OK\r\n") and answer.endswith(static_text),
+                  f"the half-sent request, finished later, got {answer[:40]!r}")
+
         status, _, body = curl(port, "/")
-        check(b"Requests served before this one: 5" in body, "the last request did not see the count")
+        check(b"Requests served before this one: 7" in body, "the last request did not see the count")
         try:
             server.wait(timeout=REQUEST_SECONDS)
         except subprocess.TimeoutExpired:
