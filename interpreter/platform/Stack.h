@@ -12,9 +12,10 @@ namespace vorn {
 
 // The stack size of the main interpreter's thread.
 constexpr size_t kInterpreterStackBytes = size_t(1) << 30;
-// The stack size of script threads: deep recursion works on them too, and a
-// 32-bit process still has room for many.
-constexpr size_t kScriptThreadStackBytes = sizeof(void*) >= 8 ? size_t(256) << 20 : size_t(16) << 20;
+// The stack size of script threads: room for about 100 000 nested script
+// calls, yet small enough for the C library to keep freed stacks for reuse,
+// which makes a thread per connection cheap to start.
+constexpr size_t kScriptThreadStackBytes = size_t(16) << 20;
 
 // Runs `body` on a new thread with a stack of `stackBytes` and waits for it.
 // Falls back to running it on the calling thread if no such thread can start.
