@@ -40,6 +40,8 @@ void runThread(ThreadStart& start) {
     interpreter.adoptFrames(std::move(start.frames));
     Value result;
     interpreter.evaluate(start.call.get(), result);
+    // What the thread printed shows now, not whenever the next flush comes.
+    standardOutput().flush();
 }
 
 // The function a thread can start from `function`, or null after reporting

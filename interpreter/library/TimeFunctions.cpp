@@ -2,6 +2,7 @@
 #include "eval/Interpreter.h"
 #include "library/LibraryModules.h"
 #include "platform/Clock.h"
+#include "platform/OutputStream.h"
 
 namespace vorn {
 namespace {
@@ -29,7 +30,10 @@ void timeRand(Interpreter& interpreter, std::span<Value>, Value& result) {
     result.setInt(interpreter.random().next());
 }
 
-void timeSleep(Interpreter&, std::span<Value> args, Value&) {
+void timeSleep(Interpreter& interpreter, std::span<Value> args, Value&) {
+    // What was printed shows before the wait (threads may be printing too).
+    interpreter.output().flush();
+    standardOutput().flush();
     sleepMilliseconds(args[0].intValue());
 }
 
