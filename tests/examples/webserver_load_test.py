@@ -14,10 +14,10 @@ import subprocess
 import sys
 import time
 
-from webserver_test import free_port, wait_for_listening
+from webserver_test import free_port, report, start_server, stop, wait_for_listening
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from interpreter_command import add_launcher_option, interpreter_command  # noqa: E402
+from interpreter_command import add_launcher_option  # noqa: E402
 
 RUNS = 3
 SECONDS_PER_RUN = 3
@@ -64,13 +64,8 @@ def main():
         print("FAIL: wrk is not installed (tools/setup.sh installs it)")
         return 1
 
-    folder = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                          "examples", "webserver")
     port = free_port()
-    server = subprocess.Popen(
-        interpreter_command(os.path.abspath(options.vorn), options.launcher) +
-        [os.path.join(folder, "server.vn"), str(port)],
-        cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    server = start_server(options, str(port))
     failures = []
     try:
         if not wait_for_listening(server):
@@ -91,15 +86,8 @@ def main():
         if server.poll() is not None:
             failures.append(f"the server ended with status {server.returncode}")
     finally:
-        if server.poll() is None:
-            server.kill()
-            server.wait()
-
-    for failure in failures:
-        print("FAIL: " + failure)
-    if not failures:
-        print("ok: the web server answered every request under load without leaking")
-    return 1 if failures else 0
+        stop(server)
+    return report(failures, "the web server answered every request under load without leaking")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,8 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 from interpreter_command import add_launcher_option, interpreter_command  # noqa: E402
 
 STARTUP_SECONDS = 30
+EXAMPLE_FOLDER = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
+                              "examples", "webserver")
 REQUEST_SECONDS = 20
 
 
@@ -68,23 +70,42 @@ def wait_for_listening(server):
     return False
 
 
+def start_server(options, *arguments):
+    """The example server, started in its folder with `arguments`."""
+    return subprocess.Popen(
+        interpreter_command(os.path.abspath(options.vorn), options.launcher) +
+        [os.path.join(EXAMPLE_FOLDER, "server.vn"), *arguments],
+        cwd=EXAMPLE_FOLDER, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+
+
+def stop(server):
+    """Kills the server if it still runs."""
+    if server.poll() is None:
+        server.kill()
+        server.wait()
+
+
+def report(failures, success):
+    """Prints the failures, or `success` when there are none; the exit status."""
+    for failure in failures:
+        print("FAIL: " + failure)
+    if not failures:
+        print("ok: " + success)
+    return 1 if failures else 0
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vorn", required=True)
     add_launcher_option(parser)
     options = parser.parse_args()
 
-    folder = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
-                          "examples", "webserver")
-    with open(os.path.join(folder, "static", "hello.txt"), "rb") as handle:
+    with open(os.path.join(EXAMPLE_FOLDER, "static", "hello.txt"), "rb") as handle:
         static_text = handle.read()
 
     port = free_port()
     requests = 8
-    server = subprocess.Popen(
-        interpreter_command(os.path.abspath(options.vorn), options.launcher) +
-        [os.path.join(folder, "server.vn"), str(port), str(requests)],
-        cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    server = start_server(options, str(port), str(requests))
     failures = []
 
     def check(condition, what):
@@ -137,15 +158,8 @@ def main():
         except subprocess.TimeoutExpired:
             failures.append(f"the server did not stop after {requests} requests")
     finally:
-        if server.poll() is None:
-            server.kill()
-            server.wait()
-
-    for failure in failures:
-        print("FAIL: " + failure)
-    if not failures:
-        print("ok: the web server example answered every request")
-    return 1 if failures else 0
+        stop(server)
+    return report(failures, "the web server example answered every request")
 
 
 if __name__ == "__main__":
