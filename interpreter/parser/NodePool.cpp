@@ -11,13 +11,32 @@ namespace {
 constexpr size_t kFirstBlockBytes = size_t(16) << 10;
 constexpr size_t kLargestBlockBytes = size_t(2) << 20;
 
+// Sanitised builds give every node an allocation of its own, so that the
+// address sanitiser sees an access past the end of a node.
+#ifdef VORN_SANITIZED
+constexpr bool kBlockPerNode = true;
+#else
+constexpr bool kBlockPerNode = false;
+#endif
+
+void* takeBlock(size_t bytes) {
+    return kBlockPerNode ? ::operator new(bytes) : allocatePageBlock(bytes);
+}
+
+void releaseBlock(void* memory, size_t bytes) {
+    if (kBlockPerNode)
+        ::operator delete(memory);
+    else
+        releasePageBlock(memory, bytes);
+}
+
 } // namespace
 
 NodePool::~NodePool() {
     for (auto node = nodes_.rbegin(); node != nodes_.rend(); ++node)
         if (*node) (*node)->~SyntaxNode();
     for (const Block& block : blocks_)
-        if (block.memory) releasePageBlock(block.memory, block.bytes);
+        if (block.memory) releaseBlock(block.memory, block.bytes);
 }
 
 void* NodePool::allocate(size_t bytes) {
@@ -25,9 +44,9 @@ void* NodePool::allocate(size_t bytes) {
     if (bytes > freeBytes_) {
         size_t blockBytes =
             blocks_.empty() ? kFirstBlockBytes : std::min(2 * blocks_.back().bytes, kLargestBlockBytes);
-        blockBytes = std::max(blockBytes, bytes);
+        blockBytes = kBlockPerNode ? bytes : std::max(blockBytes, bytes);
         Block& block = blocks_.emplace_back(Block{nullptr, blockBytes}); // listed before it is taken
-        block.memory = allocatePageBlock(blockBytes);
+        block.memory = takeBlock(blockBytes);
         free_ = static_cast<std::byte*>(block.memory);
         freeBytes_ = blockBytes;
     }
