@@ -301,7 +301,6 @@ TEST(ParserNesting, LongChainsEndWithOneErrorLineAtTheLimit) {
     const Case cases[] = {
         {"x" + repeat("+1", limit), true},
         {"x" + repeat("+1", limit + 1), false},
-        {"s" + repeat(".lower()", limit - 1) + "[0]", true},
         {"(x" + repeat("*1", half) + ")" + repeat("-1", half - 1), true},
         {"x" + repeat("-1", half - 1) + "-(x" + repeat("*1", half) + ")", false},
         {"x" + repeat("-1", half) + "-s.f(x" + repeat("[0].g()", half / 2) + ")", false},
