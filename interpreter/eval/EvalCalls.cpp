@@ -21,7 +21,7 @@ constexpr size_t kMaxCallDepth = 250000;
 
 bool Interpreter::enterCall(const Token& token) {
     if (!stackBelow(stackLimit_) && depth_ < kMaxCallDepth) return true;
-    runtimeError("call stack overflow: recursion too deep\r\n", token);
+    recursionTooDeep(token);
     return false;
 }
 

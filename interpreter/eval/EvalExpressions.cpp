@@ -99,7 +99,7 @@ void Interpreter::evaluateNode(const SyntaxNode* node, Value& result) {
 void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
     // A chain of operators, indexes and member calls nests one level per link.
     if (stackBelow(stackLimit_)) {
-        runtimeError("call stack overflow: recursion too deep\r\n", node->token);
+        recursionTooDeep(node->token);
         return;
     }
     TokenKind op = node->op();

@@ -148,10 +148,16 @@ void Interpreter::writeGlobal(std::string_view name, const Value& value) {
 // Errors and output
 
 void Interpreter::runtimeError(std::string_view message, const Token& token) {
+    if (recursionTooDeep_) return;
     std::string line = formatErrorLine(message, token, kRuntimeErrorBuffer);
     emit(line);
     errorText_ = std::move(line);
     stopped_ = true;
+}
+
+void Interpreter::recursionTooDeep(const Token& token) {
+    runtimeError("call stack overflow: recursion too deep\r\n", token);
+    recursionTooDeep_ = true;
 }
 
 void Interpreter::emit(std::string_view text) {

@@ -120,6 +120,10 @@ public:
     // it stops the run with an error line at it.
     void runStatement(const Op& statement, Value& result);
     void runtimeError(std::string_view message, const Token& token);
+    // Stops the run because the native stack or the call depth ran out. The
+    // levels it unwinds through go on with empty values, and their own error
+    // lines (one per level, millions for a long chain) are not printed.
+    void recursionTooDeep(const Token& token);
     bool stopped() const { return stopped_; }
     const std::string& errorText() const { return errorText_; }
     OutputStream& output() { return out_ ? *out_ : standardOutput(); }
@@ -262,6 +266,7 @@ private:
     ScriptRandom random_;
     std::string errorText_;
     bool stopped_ = false;
+    bool recursionTooDeep_ = false; // stopped by recursionTooDeep: no more error lines
     OutputStream* out_ = nullptr;
     std::vector<Value> args_;
     Value globals_;

@@ -117,8 +117,10 @@ SyntaxNode* Parser::parseCompound() {
 // function per level, with fewer stack frames per nesting level.
 SyntaxNode* Parser::parseBinary(int minimumLevel) {
     SyntaxNode* left = parseUnary();
+    ChainLinks links(*this);
     for (int level = binaryLevel(current_.kind); level >= minimumLevel && level > 0;
          level = binaryLevel(current_.kind)) {
+        if (!links.add()) return left;
         auto* operation = make<BinaryOpNode>(NodeKind::BinaryOp, current_);
         advance();
         operation->left = left;
@@ -141,8 +143,10 @@ SyntaxNode* Parser::parseUnary() {
 // postfix -> factor ('[' expression ']' | '.' member)*
 SyntaxNode* Parser::parsePostfix() {
     SyntaxNode* left = parseFactor();
+    ChainLinks links(*this);
     for (;;) {
         if (!at(TokenKind::LBracket) && !at(TokenKind::Dot)) return left;
+        if (!links.add()) return left;
         bool isIndex = at(TokenKind::LBracket);
         auto* operation = make<BinaryOpNode>(NodeKind::BinaryOp, current_);
         advance();

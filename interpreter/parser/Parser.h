@@ -7,8 +7,10 @@
 // standard output) and parsing carries on; the last error line is kept so
 // that the caller can refuse to run the program. Nesting deeper than
 // kMaxNesting levels (blocks, statements, expressions, literals, included
-// files) is reported once as "nesting too deep"; the parser then skips the
-// rest of the program quietly, so no input can exhaust the stack.
+// files), or more than kMaxChainLinks links of operator, index and member
+// chains around one point of an expression, is reported once as "nesting too
+// deep"; the parser then skips the rest of the program quietly, so that no
+// input can exhaust the stack, neither here nor when the program runs.
 //
 // The grammar is split by area: ParseProgram.cpp (files, includes, `main`),
 // ParseDefinitions.cpp (functions, classes, global/local names),
@@ -32,6 +34,9 @@ class OutputStream;
 class Parser {
   public:
     static constexpr int kMaxNesting = 2000;
+    // Each link of a chain such as a + 1 + 1 or s.lower().lower() nests the
+    // tree one level deeper, and running it recurses once per level.
+    static constexpr int kMaxChainLinks = 250000;
 
     Parser(Lexer lexer, ProgramContext& context); // reads the first token
 
@@ -58,9 +63,11 @@ class Parser {
     // Shared by a parser and the nested parsers of its included files.
     struct NestingState {
         int depth = 0;
+        int chainLinks = 0; // of the chains being parsed, inside one another
         bool abandoned = false; // after "nesting too deep": skip the rest quietly
     };
     class NestingGuard;
+    class ChainLinks;
     enum class FileRole { Main, Included };
 
     Parser(Lexer lexer, ProgramContext& context, NestingState& nesting);
@@ -168,6 +175,29 @@ class Parser::NestingGuard {
   private:
     NestingState& nesting_;
     bool tooDeep_ = false;
+};
+
+// Counts the links of one chain while it is being parsed; the links of the
+// chains it is part of count too.
+class Parser::ChainLinks {
+  public:
+    explicit ChainLinks(Parser& parser) : parser_(parser) {}
+    ~ChainLinks() { parser_.nesting().chainLinks -= count_; }
+    ChainLinks(const ChainLinks&) = delete;
+    ChainLinks& operator=(const ChainLinks&) = delete;
+
+    // Counts one more link; false (and the caller must stop) past the limit
+    // or once parsing has been abandoned.
+    bool add() {
+        NestingState& nesting = parser_.nesting();
+        ++count_;
+        if (++nesting.chainLinks > kMaxChainLinks && !nesting.abandoned) parser_.abandonParsing();
+        return !nesting.abandoned;
+    }
+
+  private:
+    Parser& parser_;
+    int count_ = 0;
 };
 
 } // namespace vorn

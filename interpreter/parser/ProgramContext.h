@@ -6,33 +6,17 @@
 // never destroyed while they may still run.
 #pragma once
 
+#include "parser/NodePool.h"
 #include "parser/SyntaxNode.h"
 #include "values/ScriptLocks.h"
 
 #include <atomic>
-#include <memory>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
-#include <vector>
 
 namespace vorn {
-
-// Owns every node of one program; nodes are freed together with the pool.
-class NodePool {
-public:
-    template <class T = SyntaxNode>
-    T* make(NodeKind kind, Token token) {
-        auto node = std::make_unique<T>(kind, std::move(token));
-        T* raw = node.get();
-        nodes_.push_back(std::move(node));
-        return raw;
-    }
-    size_t size() const { return nodes_.size(); }
-
-private:
-    std::vector<std::unique_ptr<SyntaxNode>> nodes_;
-};
 
 struct ProgramContext {
     // function or class name, "Class.method", or "file|name" for statics

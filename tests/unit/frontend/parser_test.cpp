@@ -283,4 +283,38 @@ TEST(ParserNesting, DeepNestingEndsWithOneErrorLine) {
 }
 
 } // namespace
+// Chains nest the tree one level per link; the links of chains inside one
+// another add up, those of chains side by side do not.
+TEST(ParserNesting, LongChainsEndWithOneErrorLineAtTheLimit) {
+    auto repeat = [](const std::string& link, int count) {
+        std::string text;
+        text.reserve(link.size() * static_cast<size_t>(count));
+        for (int i = 0; i < count; ++i) text += link;
+        return text;
+    };
+    const int limit = Parser::kMaxChainLinks;
+    const int half = limit / 2 + 1;
+    struct Case {
+        std::string expression;
+        bool fits;
+    };
+    const Case cases[] = {
+        {"x" + repeat("+1", limit), true},
+        {"x" + repeat("+1", limit + 1), false},
+        {"(x" + repeat("*1", half) + ")" + repeat("-1", half - 1), true},
+        {"x" + repeat("-1", half - 1) + "-(x" + repeat("*1", half) + ")", false},
+        {"x" + repeat("-1", half) + "-s.f(x" + repeat("[0].g()", half / 2) + ")", false},
+    };
+    for (const Case& test : cases) {
+        ProgramContext context;
+        std::string output = parseOutput("main() { y = " + test.expression + "; }", context);
+        if (test.fits) {
+            EXPECT_EQ(output, "") << test.expression.substr(0, 40);
+        } else {
+            EXPECT_EQ(output.find("nesting too deep: "), 0u) << test.expression.substr(0, 40);
+            EXPECT_EQ(output.find("\r\n"), output.size() - 2) << "exactly one line";
+        }
+    }
+}
+
 } // namespace vorn
