@@ -9,6 +9,7 @@
 namespace vorn {
 
 class Interpreter;
+class Lib;
 
 // Two plain numbers: the operator computed directly, as the numeric fast path
 // of the tree walker does; false for anything else and where the operator
@@ -40,6 +41,9 @@ struct CodeRunner {
     static void call(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
     static void member(Interpreter& interpreter, const Op& op, Value& result);
+    static constexpr size_t kInlineArguments = 4;
+    static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
+                            Value& result);
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
@@ -68,6 +72,10 @@ struct CodeRunner {
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
+
+    // The frame slot a `local` operation reads, or null when the frame is not
+    // laid out for it.
+    static const Value* slot(Interpreter& interpreter, const Op& local);
 
     // For the compiler: whether `access` (name.member) may be read as a field
     // without a method table or an error check, and the member's key.

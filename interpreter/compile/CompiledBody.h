@@ -46,6 +46,9 @@ struct Op {
     NameId name = 0;                  // and its name
     bool operandOnly = false;         // a member read for its value alone
     bool numericStore = false;        // an assignment of an operator with a plain-number form
+    // An index or member access whose left side is a local variable that the
+    // rest of the access cannot change: the variable is read where it lives.
+    bool borrowLeft = false;
     const Op* left = nullptr;
     const Op* right = nullptr;
     std::vector<const Op*> list;   // statements, a loop's body or arguments

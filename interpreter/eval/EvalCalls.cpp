@@ -26,21 +26,49 @@ bool Interpreter::enterCall(const Token& token) {
 }
 
 const CompiledBody& Interpreter::compiledBody(const FunctionDefNode* definition) {
+    if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
     return compiledBodyOf(definition);
 }
 
 ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,
                                    size_t argBase) {
+    ScopeFrame& frame = enterBody(body, name, label, argStack_.data() + argBase);
+    argStack_.resize(argBase);
+    return frame;
+}
+
+ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,
+                                   Value* arguments) {
     ScopeFrame& frame = pushFrame(name, label, 2);
     std::vector<Variable>& variables = frame.variables;
     variables.reserve(body.slotNames.size());
     size_t slot = 0;
-    for (; slot < body.paramCount; ++slot)
-        variables.push_back({body.slotNames[slot], std::move(argStack_[argBase + slot])});
-    argStack_.resize(argBase);
+    for (; slot < body.paramCount; ++slot) variables.push_back({body.slotNames[slot], std::move(arguments[slot])});
     if (body.selfAfterParams) variables.push_back({body.slotNames[slot++], Value::makeObject()});
     for (; slot < body.slotNames.size(); ++slot) variables.push_back({body.slotNames[slot], Value()});
     return frame;
+}
+
+void Interpreter::runFunctionBody(const CompiledBody& body, Value& result) {
+    for (const Op* statement : body.statements) {
+        runStatement(*statement, result);
+        switch (result.signal()) {
+        case ControlSignal::None:
+        case ControlSignal::OperandError: continue;
+        case ControlSignal::Break:
+        case ControlSignal::Continue:
+            runtimeError("break/continue is not in loop", statement->node->token);
+            popFrame();
+            result.reset();
+            return;
+        case ControlSignal::Return:
+            popFrame();
+            result.setSignal(ControlSignal::None);
+            return;
+        }
+    }
+    popFrame();
+    result.reset();
 }
 
 Value& Interpreter::localForStore(uint32_t slot, const SyntaxNode* target) {
@@ -103,25 +131,7 @@ void Interpreter::callFunction(const FunctionDefNode* definition, const NodeList
 
     const CompiledBody& body = compiledBody(definition);
     enterBody(body, definition->name, "function", argBase);
-    for (const Op* statement : body.statements) {
-        runStatement(*statement, result);
-        switch (result.signal()) {
-        case ControlSignal::None:
-        case ControlSignal::OperandError: continue;
-        case ControlSignal::Break:
-        case ControlSignal::Continue:
-            runtimeError("break/continue is not in loop", statement->node->token);
-            popFrame();
-            result.reset();
-            return;
-        case ControlSignal::Return:
-            popFrame();
-            result.setSignal(ControlSignal::None);
-            return;
-        }
-    }
-    popFrame();
-    result.reset();
+    runFunctionBody(body, result);
 }
 
 void Interpreter::createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
