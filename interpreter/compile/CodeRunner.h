@@ -46,6 +46,7 @@ struct CodeRunner {
                             Value& result);
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
+    static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void block(Interpreter& interpreter, const Op& op, Value& result);

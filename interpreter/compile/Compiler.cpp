@@ -332,6 +332,13 @@ private:
             Op& op = make(CodeRunner::assignElement, node);
             if (access->op() == TokenKind::LBracket) op.left = operand(access->right, depth + 1);
             op.right = operand(node->value, depth + 1);
+            if (isLocalName(access->left)) {
+                op.name = static_cast<const NameNode*>(access->left)->nameId;
+                op.slot = slotOf(op.name);
+                if (access->op() == TokenKind::Dot && CodeRunner::isPlainFieldRead(access))
+                    op.key = &CodeRunner::memberKey(static_cast<const MemberNode*>(access->right));
+                op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
+            }
             return &op;
         }
         if (!isLocalName(node->target)) return tree(node, asOperand);
