@@ -3,6 +3,7 @@
 // so that a bare pointer (_restore) is adopted only when it names live storage.
 #pragma once
 
+#include "values/EntryPool.h"
 #include "values/Value.h"
 
 #include <cstdint>
@@ -48,7 +49,7 @@ struct ArrayStorage : RefCounted {
 uint64_t nextDictSerial();
 
 struct DictStorage : RefCounted {
-    using Map = std::map<Value, Value, KeyLess>;
+    using Map = std::map<Value, Value, KeyLess, EntryAllocator<std::pair<const Value, Value>>>;
     Map entries;
     // Changes whenever an entry is removed (erase, clear, swap of contents), so
     // that a remembered position can tell whether it is still valid.
