@@ -40,6 +40,8 @@ struct CodeRunner {
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
     static void call(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
+    static void length(Interpreter& interpreter, const Op& op, Value& result);
+    static void arrayLiteral(Interpreter& interpreter, const Op& op, Value& result);
     static void member(Interpreter& interpreter, const Op& op, Value& result);
     static constexpr size_t kInlineArguments = 4;
     static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,

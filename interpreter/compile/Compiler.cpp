@@ -270,8 +270,19 @@ private:
             for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
             return &op;
         }
+        case NodeKind::ArrayLiteral: {
+            Op& op = make(CodeRunner::arrayLiteral, node);
+            for (const SyntaxNode* element : static_cast<const ArrayLiteralNode*>(node)->elements)
+                op.list.push_back(value(element, depth + 1));
+            return &op;
+        }
         case NodeKind::BuiltinCall: {
             auto* call = static_cast<const BuiltinCallNode*>(node);
+            if (call->builtin == BuiltinId::Len && call->args.size() == 1) {
+                Op& op = make(CodeRunner::length, node);
+                op.right = value(call->args[0], depth + 1);
+                return &op;
+            }
             if (call->builtin != BuiltinId::Fun || call->args.empty() || !call->args[0] ||
                 call->args[0]->kind != NodeKind::StringLiteral)
                 return tree(node, asOperand);

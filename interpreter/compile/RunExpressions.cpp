@@ -1,4 +1,5 @@
 // Handlers of compiled expressions.
+#include "builtins/Builtins.h"
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryFunction.h"
@@ -6,6 +7,7 @@
 #include "values/Operators.h"
 #include "values/Storage.h"
 
+#include <new>
 #include <span>
 #include <vector>
 
@@ -279,6 +281,29 @@ void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
 } // namespace vorn
 
 namespace vorn {
+
+// `_len(x)`: the argument evaluated as the built-in does.
+void CodeRunner::length(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Value argument;
+    op.right->run(interpreter, *op.right, argument);
+    lengthOf(interpreter, argument, op.node->token, result);
+}
+
+void CodeRunner::arrayLiteral(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    result = Value::makeArray(0);
+    if (!result.array()) throw std::bad_alloc(); // no storage could be made
+    std::vector<Value>& items = result.array()->items;
+    items.reserve(op.list.size());
+    for (const Op* element : op.list) {
+        Value item;
+        element->run(interpreter, *element, item);
+        items.push_back(std::move(item));
+    }
+}
 
 // `_fun("name", ...)` with the name written as a literal: the function was
 // looked up once, when compiling. The arguments are evaluated left to right
