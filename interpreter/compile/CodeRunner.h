@@ -6,6 +6,8 @@
 #include "compile/CompiledBody.h"
 #include "values/NumberOps.h"
 
+#include <new>
+
 namespace vorn {
 
 class Interpreter;
@@ -26,6 +28,27 @@ inline bool numberOperation(TokenKind op, const Value& left, const Value& right,
     return floatOperation(op, asDouble(left), asDouble(right), out);
 }
 
+// The evaluated arguments of a call with few arguments, kept on the native
+// stack; only the `count` values in use are made and destroyed.
+class InlineArguments {
+public:
+    static constexpr size_t kCapacity = 4;
+    explicit InlineArguments(size_t count) : count_(count) {
+        for (size_t i = 0; i < count_; ++i) new (&storage_[i * sizeof(Value)]) Value();
+    }
+    ~InlineArguments() {
+        for (size_t i = 0; i < count_; ++i) (*this)[i].~Value();
+    }
+    InlineArguments(const InlineArguments&) = delete;
+    InlineArguments& operator=(const InlineArguments&) = delete;
+    Value* data() { return std::launder(reinterpret_cast<Value*>(storage_)); }
+    Value& operator[](size_t i) { return data()[i]; }
+
+private:
+    alignas(Value) unsigned char storage_[kCapacity * sizeof(Value)];
+    size_t count_;
+};
+
 struct CodeRunner {
     // Constructs left to the tree walker: the node evaluated as a value, or
     // as an operand (Interpreter::evaluateOperand).
@@ -43,7 +66,6 @@ struct CodeRunner {
     static void length(Interpreter& interpreter, const Op& op, Value& result);
     static void arrayLiteral(Interpreter& interpreter, const Op& op, Value& result);
     static void member(Interpreter& interpreter, const Op& op, Value& result);
-    static constexpr size_t kInlineArguments = 4;
     static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
                             Value& result);
     // Statements

@@ -220,7 +220,7 @@ void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
         receiver = &evaluated;
     }
     Lib* table = interpreter.methodTableFor(receiver->type());
-    if (table && op.list.size() <= kInlineArguments) {
+    if (table && op.list.size() <= InlineArguments::kCapacity) {
         tableMethod(interpreter, op, *table, *receiver, result);
         return;
     }
@@ -239,12 +239,12 @@ void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
 // on the native stack: what dispatchMember does for these receivers.
 void CodeRunner::tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
                              Value& result) {
-    Value arguments[kInlineArguments];
     size_t count = op.list.size();
+    InlineArguments arguments(count);
     for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i]);
     auto* member = static_cast<const MemberNode*>(static_cast<const BinaryOpNode*>(op.node)->right);
     if (!table.invoke(member->token.text, Interpreter::memberMethodCode(member), receiver,
-                      MethodArgs(arguments, count), result))
+                      MethodArgs(arguments.data(), count), result))
         interpreter.runtimeError(table.message(), member->token);
     if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
         interpreter.runtimeError("unsupported operand type", op.node->token);
@@ -258,13 +258,13 @@ void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
     if (interpreter.stopped_) return;
     const FunctionDefNode* callee = op.callee;
     size_t count = op.list.size();
-    if (count != callee->params.size() || count > kInlineArguments) {
+    if (count != callee->params.size() || count > InlineArguments::kCapacity) {
         interpreter.callFunction(callee, static_cast<const CallNode*>(op.node)->args, op.node->token, result,
                                  &op.list);
         return;
     }
     if (!interpreter.enterCall(op.node->token)) return;
-    Value arguments[kInlineArguments];
+    InlineArguments arguments(count);
     for (size_t i = 0; i < count; ++i) {
         op.list[i]->run(interpreter, *op.list[i], arguments[i]);
         if (arguments[i].isUndefined()) {
@@ -274,7 +274,7 @@ void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
         arguments[i].clearPath();
     }
     const CompiledBody& body = interpreter.compiledBody(callee);
-    interpreter.enterBody(body, callee->name, "function", arguments);
+    interpreter.enterBody(body, callee->name, "function", arguments.data());
     interpreter.runFunctionBody(body, result);
 }
 
