@@ -1,11 +1,12 @@
-// Memory for dictionary entries. Every entry of every dictionary is a map
-// node of one size, so they are carved from large blocks instead of being
+// Memory for the entries of dictionaries and sets. Each is a tree node of a
+// small fixed size, so nodes are carved from large blocks instead of being
 // allocated one by one: that saves the general allocator's header and
-// rounding, a sixth of each entry. A freed entry goes on the freeing thread's
-// list for its next entry; a thread that ends hands its list to a shared one,
-// which a thread without free entries takes before carving a new block.
-// Blocks are kept for the life of the process. Sanitised builds allocate each
-// entry on its own, so that every use after free is seen.
+// rounding (a sixth of a dictionary entry) and most of its work. A freed
+// entry goes on the freeing thread's list for its size; a thread that ends
+// hands its lists to shared ones, which a thread without free entries of a
+// size takes before carving a new block. Blocks are kept for the life of the
+// process. Sanitised builds allocate each entry on its own, so that every use
+// after free is seen.
 #pragma once
 
 #include <cstddef>
@@ -14,13 +15,13 @@
 namespace vorn {
 
 namespace EntryPool {
-// `size` is the one size of a dictionary entry; always the same in a process.
+// Memory for one entry of `size` bytes, given back with the same size.
 void* take(size_t size);
 void give(void* entry, size_t size);
 } // namespace EntryPool
 
-// The allocator of dictionary maps: single nodes from the pool, anything
-// else (never asked for by a map) from the general allocator.
+// The allocator of dictionary maps and sets: single nodes from the pool,
+// anything else (never asked for by a tree) from the general allocator.
 template <class T>
 struct EntryAllocator {
     using value_type = T;

@@ -1,4 +1,4 @@
-// Dictionary entries from the pool: entries freed by another thread, or left
+// Dictionary and set entries from the pool: entries freed by another thread, or left
 // by a thread that ended, serve later entries; each entry is its own memory.
 #include "values/EntryPool.h"
 #include "values/Storage.h"
@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -15,16 +16,18 @@ namespace {
 
 constexpr size_t kEntrySize = 80;
 
-TEST(EntryPool, EntriesAreDistinctAndWritable) {
-    std::vector<void*> entries;
+TEST(EntryPool, EntriesOfEachSizeAreDistinctAndWritable) {
+    const size_t sizes[] = {56, kEntrySize, 300};
+    std::vector<std::pair<void*, size_t>> entries;
     std::set<void*> seen;
-    for (int i = 0; i < 5000; ++i) {
-        void* entry = EntryPool::take(kEntrySize);
-        std::memset(entry, i & 0xff, kEntrySize);
+    for (int i = 0; i < 6000; ++i) {
+        size_t size = sizes[i % 3];
+        void* entry = EntryPool::take(size);
+        std::memset(entry, i & 0xff, size);
         EXPECT_TRUE(seen.insert(entry).second);
-        entries.push_back(entry);
+        entries.emplace_back(entry, size);
     }
-    for (void* entry : entries) EntryPool::give(entry, kEntrySize);
+    for (auto [entry, size] : entries) EntryPool::give(entry, size);
 }
 
 TEST(EntryPool, EntriesCrossThreads) {
