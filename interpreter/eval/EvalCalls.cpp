@@ -1,8 +1,9 @@
 // Calls of script functions and object construction. Arguments are evaluated
-// in the caller's frame onto the interpreter's argument stack, missing ones
-// completed from defaults (also in the caller's frame), and only then is the
-// callee's frame pushed, so every error before the push pushes nothing. The
-// callee runs its compiled body in a frame laid out for it.
+// in the caller's frame onto the interpreter's argument stack (a compiled call
+// with one argument per parameter keeps them on the native stack instead),
+// missing ones completed from defaults (also in the caller's frame), and only
+// then is the callee's frame pushed, so every error before the push pushes
+// nothing. The callee runs its compiled body in a frame laid out for it.
 #include "compile/CompiledBody.h"
 #include "compile/Compiler.h"
 #include "eval/Interpreter.h"
