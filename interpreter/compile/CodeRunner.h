@@ -41,7 +41,7 @@ public:
     }
     InlineArguments(const InlineArguments&) = delete;
     InlineArguments& operator=(const InlineArguments&) = delete;
-    Value* data() { return std::launder(reinterpret_cast<Value*>(storage_)); }
+    Value* data() { return count_ ? std::launder(reinterpret_cast<Value*>(storage_)) : nullptr; }
     Value& operator[](size_t i) { return data()[i]; }
 
 private:
