@@ -6,6 +6,8 @@
 #include <new>
 
 namespace vorn {
+
+#ifndef VORN_SANITIZED
 namespace {
 
 struct FreeEntry {
@@ -66,6 +68,7 @@ ThreadEntries::~ThreadEntries() {
 }
 
 } // namespace
+#endif
 
 void* EntryPool::take(size_t size) {
 #ifndef VORN_SANITIZED
