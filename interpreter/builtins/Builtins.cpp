@@ -70,16 +70,7 @@ void builtinPrint(Interpreter& interpreter, const BuiltinCallNode* node) {
 void builtinLen(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
     Value argument;
     if (!evaluateSingle(interpreter, node, "len() takes only 1 argument.\r\n", argument)) return;
-    switch (argument.type()) {
-    case ValueType::Array:
-        result.setInt(argument.array() ? static_cast<int32_t>(argument.array()->items.size()) : 0);
-        return;
-    case ValueType::Dict:
-        result.setInt(argument.dict() ? static_cast<int32_t>(argument.dict()->entries.size()) : 0);
-        return;
-    case ValueType::String: result.setInt(static_cast<int32_t>(argument.str().size())); return;
-    default: interpreter.runtimeError("object has no _len()\r\n", node->token); return;
-    }
+    lengthOf(interpreter, argument, node->token, result);
 }
 
 void builtinStr(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
@@ -208,6 +199,19 @@ void builtinPrintf(Interpreter& interpreter, const BuiltinCallNode* node) {
 }
 
 } // namespace
+
+void lengthOf(Interpreter& interpreter, const Value& argument, const Token& token, Value& result) {
+    switch (argument.type()) {
+    case ValueType::Array:
+        result.setInt(argument.array() ? static_cast<int32_t>(argument.array()->items.size()) : 0);
+        return;
+    case ValueType::Dict:
+        result.setInt(argument.dict() ? static_cast<int32_t>(argument.dict()->entries.size()) : 0);
+        return;
+    case ValueType::String: result.setInt(static_cast<int32_t>(argument.str().size())); return;
+    default: interpreter.runtimeError("object has no _len()\r\n", token); return;
+    }
+}
 
 void callBuiltin(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
     switch (node->builtin) {

@@ -11,4 +11,8 @@ class Interpreter;
 
 void callBuiltin(Interpreter& interpreter, const BuiltinCallNode* node, Value& result);
 
+// _len of an evaluated argument: its element, entry or byte count, or the
+// error reported at `token`.
+void lengthOf(Interpreter& interpreter, const Value& argument, const Token& token, Value& result);
+
 } // namespace vorn

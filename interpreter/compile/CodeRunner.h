@@ -6,9 +6,12 @@
 #include "compile/CompiledBody.h"
 #include "values/NumberOps.h"
 
+#include <new>
+
 namespace vorn {
 
 class Interpreter;
+class Lib;
 
 // Two plain numbers: the operator computed directly, as the numeric fast path
 // of the tree walker does; false for anything else and where the operator
@@ -25,6 +28,27 @@ inline bool numberOperation(TokenKind op, const Value& left, const Value& right,
     return floatOperation(op, asDouble(left), asDouble(right), out);
 }
 
+// The evaluated arguments of a call with few arguments, kept on the native
+// stack; only the `count` values in use are made and destroyed.
+class InlineArguments {
+public:
+    static constexpr size_t kCapacity = 4;
+    explicit InlineArguments(size_t count) : count_(count) {
+        for (size_t i = 0; i < count_; ++i) new (&storage_[i * sizeof(Value)]) Value();
+    }
+    ~InlineArguments() {
+        for (size_t i = 0; i < count_; ++i) (*this)[i].~Value();
+    }
+    InlineArguments(const InlineArguments&) = delete;
+    InlineArguments& operator=(const InlineArguments&) = delete;
+    Value* data() { return count_ ? std::launder(reinterpret_cast<Value*>(storage_)) : nullptr; }
+    Value& operator[](size_t i) { return data()[i]; }
+
+private:
+    alignas(Value) unsigned char storage_[kCapacity * sizeof(Value)];
+    size_t count_;
+};
+
 struct CodeRunner {
     // Constructs left to the tree walker: the node evaluated as a value, or
     // as an operand (Interpreter::evaluateOperand).
@@ -39,9 +63,14 @@ struct CodeRunner {
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
     static void call(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
+    static void length(Interpreter& interpreter, const Op& op, Value& result);
+    static void arrayLiteral(Interpreter& interpreter, const Op& op, Value& result);
     static void member(Interpreter& interpreter, const Op& op, Value& result);
+    static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
+                            Value& result);
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
+    static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void block(Interpreter& interpreter, const Op& op, Value& result);
@@ -68,6 +97,10 @@ struct CodeRunner {
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
+
+    // The frame slot a `local` operation reads, or null when the frame is not
+    // laid out for it.
+    static const Value* slot(Interpreter& interpreter, const Op& local);
 
     // For the compiler: whether `access` (name.member) may be read as a field
     // without a method table or an error check, and the member's key.

@@ -46,6 +46,10 @@ struct Op {
     NameId name = 0;                  // and its name
     bool operandOnly = false;         // a member read for its value alone
     bool numericStore = false;        // an assignment of an operator with a plain-number form
+    // An index or member access whose left side is a local variable that the
+    // rest of the access cannot change: the variable is read where it lives.
+    // On an element assignment: the target's root is the local in `slot`.
+    bool borrowLeft = false;
     const Op* left = nullptr;
     const Op* right = nullptr;
     std::vector<const Op*> list;   // statements, a loop's body or arguments
@@ -53,7 +57,9 @@ struct Op {
     std::vector<const Op*> init;   // a for loop's init
     Value constant;                // a literal's value, made once
     const FunctionDefNode* callee = nullptr;
-    const Value* key = nullptr; // a member's name as a shared STRING (lives as long as the process)
+    // A member's name as a shared STRING (lives as long as the process); on an
+    // element assignment, only where the field may be stored without a check.
+    const Value* key = nullptr;
     const LibraryFunction* library = nullptr; // _fun with a literal name: the function, or null if none
 };
 

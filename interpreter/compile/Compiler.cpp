@@ -119,6 +119,29 @@ bool isAppendForm(const AssignNode* node, const NameNode* target) {
     return Interpreter::changesNothing(sum->right);
 }
 
+// Whether evaluating `node` surely changes no variable: literals, variable
+// reads and operators on them, looked at to a small depth only.
+bool isPure(const SyntaxNode* node, int depth = 0) {
+    if (!node) return true;
+    switch (node->kind) {
+    case NodeKind::NullLiteral:
+    case NodeKind::NumberLiteral:
+    case NodeKind::BoolLiteral:
+    case NodeKind::StringLiteral: return true;
+    case NodeKind::Name: return !static_cast<const NameNode*>(node)->isCall;
+    case NodeKind::BinaryOp: {
+        auto* binary = static_cast<const BinaryOpNode*>(node);
+        return depth < 4 && binary->op() != TokenKind::Dot && isPure(binary->left, depth + 1) &&
+               isPure(binary->right, depth + 1);
+    }
+    default: return false;
+    }
+}
+
+bool arePure(const NodeList& nodes) {
+    return std::all_of(nodes.begin(), nodes.end(), [](const SyntaxNode* node) { return isPure(node); });
+}
+
 class Compiler {
 public:
     explicit Compiler(CompiledBody& body) : body_(body) {}
@@ -247,8 +270,19 @@ private:
             for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
             return &op;
         }
+        case NodeKind::ArrayLiteral: {
+            Op& op = make(CodeRunner::arrayLiteral, node);
+            for (const SyntaxNode* element : static_cast<const ArrayLiteralNode*>(node)->elements)
+                op.list.push_back(value(element, depth + 1));
+            return &op;
+        }
         case NodeKind::BuiltinCall: {
             auto* call = static_cast<const BuiltinCallNode*>(node);
+            if (call->builtin == BuiltinId::Len && call->args.size() == 1) {
+                Op& op = make(CodeRunner::length, node);
+                op.right = value(call->args[0], depth + 1);
+                return &op;
+            }
             if (call->builtin != BuiltinId::Fun || call->args.empty() || !call->args[0] ||
                 call->args[0]->kind != NodeKind::StringLiteral)
                 return tree(node, asOperand);
@@ -268,6 +302,7 @@ private:
             op.left = expression(node->left, asOperand, depth + 1);
             op.right = operand(node->right, depth + 1);
             if (asOperand && isVariableRead(node->left) && op.right->number) op.number = CodeRunner::numberElement;
+            op.borrowLeft = asOperand && op.left->run == CodeRunner::local && isPure(node->right);
             return &op;
         }
         if (kind == TokenKind::Dot) {
@@ -276,6 +311,7 @@ private:
             op.operandOnly = asOperand;
             op.left = value(node->left, depth + 1);
             for (const SyntaxNode* argument : member->args) op.list.push_back(value(argument, depth + 1));
+            op.borrowLeft = op.left->run == CodeRunner::local && arePure(member->args);
             if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node)) {
                 op.number = CodeRunner::numberField;
                 op.key = &CodeRunner::memberKey(member);
@@ -307,6 +343,13 @@ private:
             Op& op = make(CodeRunner::assignElement, node);
             if (access->op() == TokenKind::LBracket) op.left = operand(access->right, depth + 1);
             op.right = operand(node->value, depth + 1);
+            if (isLocalName(access->left)) {
+                op.name = static_cast<const NameNode*>(access->left)->nameId;
+                op.slot = slotOf(op.name);
+                if (access->op() == TokenKind::Dot && CodeRunner::isPlainFieldRead(access))
+                    op.key = &CodeRunner::memberKey(static_cast<const MemberNode*>(access->right));
+                op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
+            }
             return &op;
         }
         if (!isLocalName(node->target)) return tree(node, asOperand);

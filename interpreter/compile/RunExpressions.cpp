@@ -1,4 +1,5 @@
 // Handlers of compiled expressions.
+#include "builtins/Builtins.h"
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryFunction.h"
@@ -6,6 +7,7 @@
 #include "values/Operators.h"
 #include "values/Storage.h"
 
+#include <new>
 #include <span>
 #include <vector>
 
@@ -17,7 +19,19 @@ bool tryNumber(Interpreter& interpreter, const Op& op, Number& out) {
     return op.number && op.number(interpreter, op, out);
 }
 
+// The local variable on the left of an access that may be read where it
+// lives (Op::borrowLeft), or null.
+const Value* borrowedLeft(Interpreter& interpreter, const Op& op) {
+    if (!op.borrowLeft) return nullptr;
+    const Value* variable = CodeRunner::slot(interpreter, *op.left);
+    return variable && !variable->isUndefined() ? variable : nullptr;
+}
+
 } // namespace
+
+const Value* CodeRunner::slot(Interpreter& interpreter, const Op& local) {
+    return interpreter.slotValue(local.slot, local.name);
+}
 
 // --- plain numbers ---------------------------------------------------------------
 
@@ -174,9 +188,14 @@ void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& res
         number.store(result);
         return;
     }
+    Value key;
+    if (const Value* variable = borrowedLeft(interpreter, op)) {
+        op.right->run(interpreter, *op.right, key);
+        interpreter.readElement(*variable, key, result);
+        return;
+    }
     Value container;
     op.left->run(interpreter, *op.left, container);
-    Value key;
     op.right->run(interpreter, *op.right, key);
     interpreter.readElement(container, key, result);
 }
@@ -194,10 +213,16 @@ void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
     auto* node = static_cast<const BinaryOpNode*>(op.node);
     result.setNull();
     Value evaluated;
-    const Value* receiver = interpreter.tableReceiver(node);
+    const Value* receiver = borrowedLeft(interpreter, op);
+    if (!receiver || !interpreter.methodTableFor(receiver->type())) receiver = interpreter.tableReceiver(node);
     if (!receiver) {
         op.left->run(interpreter, *op.left, evaluated);
         receiver = &evaluated;
+    }
+    Lib* table = interpreter.methodTableFor(receiver->type());
+    if (table && op.list.size() <= InlineArguments::kCapacity) {
+        tableMethod(interpreter, op, *table, *receiver, result);
+        return;
     }
     size_t argBase = interpreter.argStack_.size();
     for (const Op* argument : op.list) {
@@ -210,16 +235,75 @@ void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
         interpreter.runtimeError("unsupported operand type", node->token);
 }
 
+// A method of the string, array or dictionary table, its few arguments kept
+// on the native stack: what dispatchMember does for these receivers.
+void CodeRunner::tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
+                             Value& result) {
+    size_t count = op.list.size();
+    InlineArguments arguments(count);
+    for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+    auto* member = static_cast<const MemberNode*>(static_cast<const BinaryOpNode*>(op.node)->right);
+    if (!table.invoke(member->token.text, Interpreter::memberMethodCode(member), receiver,
+                      MethodArgs(arguments.data(), count), result))
+        interpreter.runtimeError(table.message(), member->token);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+// A call of a script function by name. With one argument per parameter (no
+// defaults to complete), the arguments are evaluated onto the native stack
+// and moved into the callee's frame; anything else is bound by callFunction.
 void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
-    interpreter.callFunction(op.callee, static_cast<const CallNode*>(op.node)->args, op.node->token, result,
-                             &op.list);
+    const FunctionDefNode* callee = op.callee;
+    size_t count = op.list.size();
+    if (count != callee->params.size() || count > InlineArguments::kCapacity) {
+        interpreter.callFunction(callee, static_cast<const CallNode*>(op.node)->args, op.node->token, result,
+                                 &op.list);
+        return;
+    }
+    if (!interpreter.enterCall(op.node->token)) return;
+    InlineArguments arguments(count);
+    for (size_t i = 0; i < count; ++i) {
+        op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+        if (arguments[i].isUndefined()) {
+            interpreter.runtimeError("argument value error for " + callee->name + "\r\n", op.node->token);
+            return;
+        }
+        arguments[i].clearPath();
+    }
+    const CompiledBody& body = interpreter.compiledBody(callee);
+    interpreter.enterBody(body, callee->name, "function", arguments.data());
+    interpreter.runFunctionBody(body, result);
 }
 
 } // namespace vorn
 
 namespace vorn {
+
+// `_len(x)`: the argument evaluated as the built-in does.
+void CodeRunner::length(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Value argument;
+    op.right->run(interpreter, *op.right, argument);
+    lengthOf(interpreter, argument, op.node->token, result);
+}
+
+void CodeRunner::arrayLiteral(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    result = Value::makeArray(0);
+    if (!result.array()) throw std::bad_alloc(); // no storage could be made
+    std::vector<Value>& items = result.array()->items;
+    items.reserve(op.list.size());
+    for (const Op* element : op.list) {
+        Value item;
+        element->run(interpreter, *element, item);
+        items.push_back(std::move(item));
+    }
+}
 
 // `_fun("name", ...)` with the name written as a literal: the function was
 // looked up once, when compiling. The arguments are evaluated left to right

@@ -4,6 +4,7 @@
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "values/NumberOps.h"
+#include "values/Storage.h"
 
 namespace vorn {
 namespace {
@@ -86,8 +87,51 @@ void CodeRunner::assignElement(Interpreter& interpreter, const Op& op, Value& re
     result.reset();
     if (interpreter.stopped_) return;
     auto* assign = static_cast<const AssignNode*>(op.node);
-    if (!interpreter.assignElementDirectly(assign, result, op.left, op.right)) interpreter.assignElement(assign, result);
+    if (!(op.borrowLeft && storeIntoLocal(interpreter, op, result)) &&
+        !interpreter.assignElementDirectly(assign, result, op.left, op.right))
+        interpreter.assignElement(assign, result);
     result.reset();
+}
+
+// `local[key] = value` on an array, or `local.field = value` on an object
+// whose field may be stored without a check: what assignElementDirectly
+// does, with the variable found by its slot and the element stored in place.
+// False (having evaluated nothing) for any other kind of variable.
+bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result) {
+    auto* assign = static_cast<const AssignNode*>(op.node);
+    Value* root = interpreter.slotValue(op.slot, op.name);
+    Value key;
+    if (op.key) {
+        DictStorage* fields = root && root->is(ValueType::Class) ? root->dict() : nullptr;
+        if (!fields) return false;
+        if (op.name != kSelfNameId) {
+            auto found = fields->findKey(*op.key);
+            if (found == fields->entries.end() || found->second.isUndefined()) return false;
+        }
+        key = *op.key;
+    } else {
+        if (!root || !root->is(ValueType::Array)) return false;
+        op.left->run(interpreter, *op.left, key);
+        key.clearPath();
+    }
+    storedValue(interpreter, assign->value, *op.right, result);
+    result.clearPath();
+    // The value may have changed the variable: it is looked at again.
+    root = interpreter.slotValue(op.slot, op.name);
+    if (root && op.key && root->is(ValueType::Class) && root->dict()) {
+        root->dict()->entryFor(key) = result;
+        return true;
+    }
+    ArrayStorage* items = root ? root->array() : nullptr;
+    if (items && !op.key && key.is(ValueType::Int) && key.intValue() >= 0 &&
+        static_cast<size_t>(key.intValue()) < items->items.size()) {
+        items->items[static_cast<size_t>(key.intValue())] = result;
+        return true;
+    }
+    PathKeys keys(1);
+    keys[0] = &key;
+    interpreter.assignLocalRoot(op.name, keys, result, assign->token);
+    return true;
 }
 
 // `s = s + x` where `x` changes no variable: a string that `s` alone holds is

@@ -1,8 +1,9 @@
 // Calls of script functions and object construction. Arguments are evaluated
-// in the caller's frame onto the interpreter's argument stack, missing ones
-// completed from defaults (also in the caller's frame), and only then is the
-// callee's frame pushed, so every error before the push pushes nothing. The
-// callee runs its compiled body in a frame laid out for it.
+// in the caller's frame onto the interpreter's argument stack (a compiled call
+// with one argument per parameter keeps them on the native stack instead),
+// missing ones completed from defaults (also in the caller's frame), and only
+// then is the callee's frame pushed, so every error before the push pushes
+// nothing. The callee runs its compiled body in a frame laid out for it.
 #include "compile/CompiledBody.h"
 #include "compile/Compiler.h"
 #include "eval/Interpreter.h"
@@ -26,21 +27,49 @@ bool Interpreter::enterCall(const Token& token) {
 }
 
 const CompiledBody& Interpreter::compiledBody(const FunctionDefNode* definition) {
+    if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
     return compiledBodyOf(definition);
 }
 
 ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,
                                    size_t argBase) {
+    ScopeFrame& frame = enterBody(body, name, label, argStack_.data() + argBase);
+    argStack_.resize(argBase);
+    return frame;
+}
+
+ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,
+                                   Value* arguments) {
     ScopeFrame& frame = pushFrame(name, label, 2);
     std::vector<Variable>& variables = frame.variables;
     variables.reserve(body.slotNames.size());
     size_t slot = 0;
-    for (; slot < body.paramCount; ++slot)
-        variables.push_back({body.slotNames[slot], std::move(argStack_[argBase + slot])});
-    argStack_.resize(argBase);
+    for (; slot < body.paramCount; ++slot) variables.push_back({body.slotNames[slot], std::move(arguments[slot])});
     if (body.selfAfterParams) variables.push_back({body.slotNames[slot++], Value::makeObject()});
     for (; slot < body.slotNames.size(); ++slot) variables.push_back({body.slotNames[slot], Value()});
     return frame;
+}
+
+void Interpreter::runFunctionBody(const CompiledBody& body, Value& result) {
+    for (const Op* statement : body.statements) {
+        runStatement(*statement, result);
+        switch (result.signal()) {
+        case ControlSignal::None:
+        case ControlSignal::OperandError: continue;
+        case ControlSignal::Break:
+        case ControlSignal::Continue:
+            runtimeError("break/continue is not in loop", statement->node->token);
+            popFrame();
+            result.reset();
+            return;
+        case ControlSignal::Return:
+            popFrame();
+            result.setSignal(ControlSignal::None);
+            return;
+        }
+    }
+    popFrame();
+    result.reset();
 }
 
 Value& Interpreter::localForStore(uint32_t slot, const SyntaxNode* target) {
@@ -103,25 +132,7 @@ void Interpreter::callFunction(const FunctionDefNode* definition, const NodeList
 
     const CompiledBody& body = compiledBody(definition);
     enterBody(body, definition->name, "function", argBase);
-    for (const Op* statement : body.statements) {
-        runStatement(*statement, result);
-        switch (result.signal()) {
-        case ControlSignal::None:
-        case ControlSignal::OperandError: continue;
-        case ControlSignal::Break:
-        case ControlSignal::Continue:
-            runtimeError("break/continue is not in loop", statement->node->token);
-            popFrame();
-            result.reset();
-            return;
-        case ControlSignal::Return:
-            popFrame();
-            result.setSignal(ControlSignal::None);
-            return;
-        }
-    }
-    popFrame();
-    result.reset();
+    runFunctionBody(body, result);
 }
 
 void Interpreter::createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,

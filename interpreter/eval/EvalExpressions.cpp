@@ -206,6 +206,7 @@ void Interpreter::readElement(const Value& container, const Value& key, Value& r
 void Interpreter::evaluateArrayLiteral(const ArrayLiteralNode* node, Value& result) {
     result = Value::makeArray(0);
     ArrayStorage* storage = result.array();
+    if (!storage) throw std::bad_alloc(); // no storage could be made
     storage->items.reserve(node->elements.size());
     for (const SyntaxNode* element : node->elements) {
         Value item;

@@ -177,6 +177,11 @@ private:
     // the argument stack at `argBase` (which is cut back there), then every
     // other slot UNDEFINED, or a new object for a class's self.
     ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, size_t argBase);
+    // The same with the parameters' values taken (moved) from `arguments`.
+    ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, Value* arguments);
+    // Runs a function's body in the frame enterBody pushed, pops it, and
+    // leaves the returned value (or UNDEFINED) in `result`.
+    void runFunctionBody(const CompiledBody& body, Value& result);
     const CompiledBody& compiledBody(const FunctionDefNode* definition);
 
     // Expressions
