@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds and runs every test in three configurations, each in its own folder:
+# Builds and runs the tests in four configurations, each in its own folder:
 #   build       release build: unit tests and script tests
 #   build-asan  AddressSanitizer + UndefinedBehaviorSanitizer: every test
 #   build-32    the 32-bit interpreter Vorn32: script tests (GoogleTest is 64-bit only);
