@@ -6,8 +6,8 @@
 #               on a kernel without 32-bit support they run through qemu-i386
 #               (tools/launcher32.sh decides; tools/setup.sh installs qemu-user)
 #   build-tsan  ThreadSanitizer: the tests that run several threads at once
-#               (script threads, pages, sockets, the example web server, shared output,
-#               locks and the dictionary entry pool)
+#               (script threads, pages, sockets, the example web server, shared output
+#               and locks)
 # The editor's window (Qt) is built and tested in the release build only; its
 # logic is unit-tested in the sanitized build too.
 # Every configuration runs even when an earlier one fails; the exit status is
@@ -73,7 +73,7 @@ run_configuration() {
 run_configuration release build 60 "" -DCMAKE_BUILD_TYPE=Release
 run_configuration asan build-asan 180 "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON -DVORN_IDE=OFF
 run_configuration 32bit build-32 180 "" -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
-run_configuration tsan build-tsan 180 "^(script/(threads|pages|sockets)/|examples/webserver|unit/(OutputStreamThreads|ReentrantLock|EntryPool)\.)" \
+run_configuration tsan build-tsan 180 "^(script/(threads|pages|sockets)/|examples/webserver|unit/(OutputStreamThreads|ReentrantLock)\.)" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TSAN=ON -DVORN_IDE=OFF
 
 echo

@@ -19,7 +19,7 @@
 namespace vorn {
 
 struct ScriptSet {
-    using Elements = std::set<Value, KeyLess, EntryAllocator<Value>>;
+    using Elements = std::set<Value, KeyLess>;
     Elements elements;
     // Changes whenever an element is removed, so a remembered node can tell
     // whether it is still valid.

@@ -3,7 +3,6 @@
 // so that a bare pointer (_restore) is adopted only when it names live storage.
 #pragma once
 
-#include "values/EntryPool.h"
 #include "values/Value.h"
 
 #include <cstdint>
@@ -28,9 +27,8 @@ inline bool stringKeyLess(std::string_view x, std::string_view y) {
 struct KeyLess {
     using is_transparent = void;
     bool operator()(const Value& a, const Value& b) const {
-        // Most keys are strings (member names, words) or INTs: decided here inline.
+        // Most keys are strings (member names, words): decided here inline.
         if (a.is(ValueType::String) && b.is(ValueType::String)) return stringKeyLess(a.str(), b.str());
-        if (a.is(ValueType::Int) && b.is(ValueType::Int)) return a.intValue() < b.intValue();
         return keyLess(a, b);
     }
     bool operator()(const Value& a, std::string_view b) const;
@@ -50,7 +48,7 @@ struct ArrayStorage : RefCounted {
 uint64_t nextDictSerial();
 
 struct DictStorage : RefCounted {
-    using Map = std::map<Value, Value, KeyLess, EntryAllocator<std::pair<const Value, Value>>>;
+    using Map = std::map<Value, Value, KeyLess>;
     Map entries;
     // Changes whenever an entry is removed (erase, clear, swap of contents), so
     // that a remembered position can tell whether it is still valid.
