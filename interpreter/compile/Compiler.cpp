@@ -119,27 +119,14 @@ bool isAppendForm(const AssignNode* node, const NameNode* target) {
     return Interpreter::changesNothing(sum->right);
 }
 
-// Whether evaluating `node` surely changes no variable: literals, variable
-// reads and operators on them, looked at to a small depth only.
-bool isPure(const SyntaxNode* node, int depth = 0) {
-    if (!node) return true;
-    switch (node->kind) {
-    case NodeKind::NullLiteral:
-    case NodeKind::NumberLiteral:
-    case NodeKind::BoolLiteral:
-    case NodeKind::StringLiteral: return true;
-    case NodeKind::Name: return !static_cast<const NameNode*>(node)->isCall;
-    case NodeKind::BinaryOp: {
-        auto* binary = static_cast<const BinaryOpNode*>(node);
-        return depth < 4 && binary->op() != TokenKind::Dot && isPure(binary->left, depth + 1) &&
-               isPure(binary->right, depth + 1);
-    }
-    default: return false;
-    }
+// Whether evaluating `node` surely changes no variable; a small depth keeps
+// compiling a long expression cheap.
+bool isPure(const SyntaxNode* node) {
+    return Interpreter::changesNothing(node, 4);
 }
 
 bool arePure(const NodeList& nodes) {
-    return std::all_of(nodes.begin(), nodes.end(), [](const SyntaxNode* node) { return isPure(node); });
+    return std::all_of(nodes.begin(), nodes.end(), isPure);
 }
 
 class Compiler {

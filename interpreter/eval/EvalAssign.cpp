@@ -12,8 +12,9 @@ namespace vorn {
 
 // Expressions whose evaluation cannot change any variable: the right side of
 // `s = s + x` may then be evaluated while `s` keeps sole ownership of its text.
-bool Interpreter::changesNothing(const SyntaxNode* node) {
+bool Interpreter::changesNothing(const SyntaxNode* node, int depth) {
     if (!node) return true;
+    if (depth <= 0) return false;
     switch (node->kind) {
     case NodeKind::Empty:
     case NodeKind::NullLiteral:
@@ -24,7 +25,7 @@ bool Interpreter::changesNothing(const SyntaxNode* node) {
     case NodeKind::BinaryOp: {
         auto* binary = static_cast<const BinaryOpNode*>(node);
         if (binary->op() == TokenKind::Dot) return false;
-        return changesNothing(binary->left) && changesNothing(binary->right);
+        return changesNothing(binary->left, depth - 1) && changesNothing(binary->right, depth - 1);
     }
     case NodeKind::BuiltinCall: {
         auto* call = static_cast<const BuiltinCallNode*>(node);
@@ -36,7 +37,7 @@ bool Interpreter::changesNothing(const SyntaxNode* node) {
         case BuiltinId::Type:
         case BuiltinId::Sprintf:
             for (const SyntaxNode* arg : call->args)
-                if (!changesNothing(arg)) return false;
+                if (!changesNothing(arg, depth - 1)) return false;
             return true;
         default: return false;
         }

@@ -158,8 +158,9 @@ public:
     // Evaluates an expression for its value alone (see EvalExpressions.cpp).
     void evaluateOperand(const SyntaxNode* node, Value& result);
 
-    // True when evaluating `node` cannot change any variable.
-    static bool changesNothing(const SyntaxNode* node);
+    // True when evaluating `node` surely cannot change any variable; looks
+    // `depth` levels deep at most (deeper expressions count as changing).
+    static bool changesNothing(const SyntaxNode* node, int depth = 64);
 
 
 private:
