@@ -7,38 +7,19 @@
 // directory, e.g. with the evaluator's tests as the first corpus:
 //   mkdir -p /tmp/vorn-fuzz/corpus && cd /tmp/vorn-fuzz &&
 //   <build>/fuzz/compile_fuzz -dict=<source>/fuzz/vorn.dict corpus <source>/tests/scripts/eval
+#include "FuzzInput.h"
 #include "compile/Compiler.h"
-#include "lexer/Lexer.h"
-#include "parser/Parser.h"
-#include "platform/OutputStream.h"
-
-#include <cstddef>
-#include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
-namespace {
-
-vorn::OutputStream* errorSink = nullptr;
-
-} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    if (!std::freopen("/dev/null", "w", stdout)) std::abort();
-    errorSink = vorn::OutputStream::openFile("/dev/null").release();
-    if (!errorSink) std::abort();
+    vorn::fuzz::silenceOutput();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace vorn;
     ProgramContext context;
-    Parser parser(Lexer(std::string(reinterpret_cast<const char*>(data), size), "fuzz.vn"), context);
-    parser.setErrorStream(errorSink);
-    parser.setIncludeDirectory("inc/");
-    MainDefNode* program = parser.parseProgram();
-    if (!program || !program->body || !program->body->child) std::abort();
+    Parser parser(fuzz::lexerFor(data, size), context);
+    MainDefNode* program = fuzz::parseInput(parser);
     if (!parser.lastSyntaxError().empty()) return 0; // such a program never runs
     compileMainBody(program, internName("__G__"));
     for (const auto& entry : context.functionTable) compiledBodyOf(entry.second);
