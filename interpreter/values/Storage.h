@@ -27,8 +27,9 @@ inline bool stringKeyLess(std::string_view x, std::string_view y) {
 struct KeyLess {
     using is_transparent = void;
     bool operator()(const Value& a, const Value& b) const {
-        // Most keys are strings (member names, words): decided here inline.
+        // Most keys are strings (member names, words) or INTs: decided here inline.
         if (a.is(ValueType::String) && b.is(ValueType::String)) return stringKeyLess(a.str(), b.str());
+        if (a.is(ValueType::Int) && b.is(ValueType::Int)) return a.intValue() < b.intValue();
         return keyLess(a, b);
     }
     bool operator()(const Value& a, std::string_view b) const;
