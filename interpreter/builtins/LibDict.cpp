@@ -66,10 +66,7 @@ Outcome clear(const Value& receiver, MethodArgs args, Value&) {
     if (!isNoArgument(args)) return Outcome::WrongCount;
     DictStorage* dict = receiver.dict();
     if (!dict) return Outcome::Done;
-    // The entries are destroyed after the dictionary is already empty.
-    DictStorage::Map removed;
-    removed.swap(dict->entries);
-    ++dict->removals;
+    dict->clearEntries();
     return Outcome::Done;
 }
 

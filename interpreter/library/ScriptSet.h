@@ -19,8 +19,14 @@
 namespace vorn {
 
 struct ScriptSet {
-    using Elements = std::set<Value, KeyLess>;
-    Elements elements;
+    using Elements = std::set<Value, KeyLess, EntryAllocator<Value>>;
+
+private:
+    EntryArena arena_; // before elements: their nodes live in it
+
+public:
+    // Never swapped with another set's elements: each keeps its nodes in its own arena.
+    Elements elements{Elements::allocator_type(&arena_)};
     // Changes whenever an element is removed, so a remembered node can tell
     // whether it is still valid.
     uint64_t removals = 0;
@@ -32,6 +38,12 @@ struct ScriptSet {
     bool insert(const Value& value);
     void erase(Elements::iterator element) {
         elements.erase(element);
+        ++removals;
+    }
+    // Removes every element; they are released after the set is already empty.
+    void clear() {
+        Elements removed(elements.get_allocator()); // the same arena, which outlives it
+        removed.swap(elements);
         ++removals;
     }
 

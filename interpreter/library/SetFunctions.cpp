@@ -33,12 +33,7 @@ void setSize(Interpreter&, std::span<Value> args, Value& result) {
 }
 
 void setClear(Interpreter&, std::span<Value> args, Value&) {
-    if (ScriptSet* set = ScriptSet::of(args[0])) {
-        // Cleared into a local first: releasing elements cannot reach the set.
-        ScriptSet::Elements old;
-        old.swap(set->elements);
-        ++set->removals;
-    }
+    if (ScriptSet* set = ScriptSet::of(args[0])) set->clear();
 }
 
 void setInsert(Interpreter&, std::span<Value> args, Value& result) {

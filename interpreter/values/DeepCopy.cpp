@@ -52,6 +52,7 @@ class DeepCopier {
         CopyFrame frame;
         frame.sourceDict = from;
         frame.targetDict = target.dict();
+        frame.targetDict->expectEntries(from->entries.size());
         frame.next = from->entries.begin();
         frames_.push_back(frame);
         remember(from, target.dict());

@@ -3,6 +3,7 @@
 // so that a bare pointer (_restore) is adopted only when it names live storage.
 #pragma once
 
+#include "values/EntryArena.h"
 #include "values/Value.h"
 
 #include <cstdint>
@@ -49,8 +50,14 @@ struct ArrayStorage : RefCounted {
 uint64_t nextDictSerial();
 
 struct DictStorage : RefCounted {
-    using Map = std::map<Value, Value, KeyLess>;
-    Map entries;
+    using Map = std::map<Value, Value, KeyLess, EntryAllocator<std::pair<const Value, Value>>>;
+
+private:
+    EntryArena arena_; // before entries: their nodes live in it
+
+public:
+    // Never swapped with another storage's entries: each keeps its nodes in its own arena (EntryArena.h).
+    Map entries{Map::allocator_type(&arena_)};
     // Changes whenever an entry is removed (erase, clear, swap of contents), so
     // that a remembered position can tell whether it is still valid.
     uint64_t removals = 0;
@@ -61,6 +68,11 @@ struct DictStorage : RefCounted {
     Map::iterator findKey(const Value& key);
     // The entry of `key`, inserted (UNDEFINED) when absent.
     Value& entryFor(const Value& key);
+    // Removes every entry. The entries are released after the dictionary is
+    // already empty; the caller holds a reference to the storage.
+    void clearEntries();
+    // Prepares room for `count` entries in an empty dictionary.
+    void expectEntries(size_t count) { arena_.expect(count); }
 
 private:
     // Entries are never moved by insertions, so a remembered entry stays valid
@@ -90,6 +102,12 @@ inline Value& DictStorage::entryFor(const Value& key) {
     auto found = findKey(key);
     if (found != entries.end()) return found->second;
     return entries.emplace(key, Value()).first->second;
+}
+
+inline void DictStorage::clearEntries() {
+    Map removed(entries.get_allocator()); // the same arena, which outlives it
+    removed.swap(entries);
+    ++removals;
 }
 
 // The process-wide registry of live array and dictionary storage.
