@@ -95,7 +95,7 @@ Outcome end(const Value& receiver, MethodArgs args, Value& result) {
     if (!isOneHandle(args)) return Outcome::WrongCount;
     if (!receiver.dict()) return Outcome::Done;
     DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
-    result = Value::integer((!iterator || iterator->atEnd(receiver)) ? 1 : 0);
+    result.setInt((!iterator || iterator->atEnd(receiver)) ? 1 : 0);
     return Outcome::Done;
 }
 
@@ -103,7 +103,7 @@ Outcome rend(const Value& receiver, MethodArgs args, Value& result) {
     if (!isOneHandle(args)) return Outcome::WrongCount;
     if (!receiver.dict()) return Outcome::Done;
     DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
-    result = Value::integer((!iterator || iterator->atFirst(receiver)) ? 1 : 0);
+    result.setInt((!iterator || iterator->atFirst(receiver)) ? 1 : 0);
     return Outcome::Done;
 }
 
