@@ -18,14 +18,6 @@ Value DictIteratorCell::rbegin() {
                                 kReverseIteratorMark);
 }
 
-DictIteratorCell* DictIteratorCell::of(const Value& value) {
-    if (!value.is(ValueType::Handle) || value.handleKind() != HandleKind::DictIterator) return nullptr;
-    void* pointer = value.handle();
-    if (!pointer) return nullptr;
-    // A counted handle's payload is the address of its cell's reference count.
-    return static_cast<DictIteratorCell*>(static_cast<RefCounted*>(pointer));
-}
-
 void DictIteratorCell::remember(const Value& dictionary, Entry entry) {
     if (cachedOwner_.dict() != dictionary.dict()) cachedOwner_ = storedCopy(dictionary);
     cachedVersion_ = dictionary.dict()->removals;
@@ -37,11 +29,11 @@ void DictIteratorCell::forget() {
 }
 
 DictIteratorCell::Entry DictIteratorCell::locate(const Value& dictionary, bool& exact) {
-    DictStorage& dict = *dictionary.dict();
-    if (cachedOwner_.dict() == &dict && cachedVersion_ == dict.removals) {
+    if (remembers(dictionary)) {
         exact = true;
         return cachedEntry_;
     }
+    DictStorage& dict = *dictionary.dict();
     Entry found = dict.entries.lower_bound(key_);
     exact = found != dict.entries.end() && !keyLess(key_, found->first);
     if (exact)
@@ -51,11 +43,14 @@ DictIteratorCell::Entry DictIteratorCell::locate(const Value& dictionary, bool& 
     return found;
 }
 
-void DictIteratorCell::moveTo(const Value& dictionary, Entry entry) {
+void DictIteratorCell::moveTo(const Value& dictionary, Entry entry, bool known) {
     key_ = entry->first;
     key_.clearPath();
     place_ = Place::AtKey;
-    remember(dictionary, entry);
+    if (known)
+        cachedEntry_ = entry;
+    else
+        remember(dictionary, entry);
 }
 
 void DictIteratorCell::moveToPlace(Place place) {
@@ -78,15 +73,7 @@ DictIteratorCell::Entry DictIteratorCell::position(const Value& dictionary) {
     return (reverse_ && exact) ? std::next(found) : found;
 }
 
-bool DictIteratorCell::atEnd(const Value& dictionary) {
-    return position(dictionary) == dictionary.dict()->entries.end();
-}
-
-bool DictIteratorCell::atFirst(const Value& dictionary) {
-    return position(dictionary) == dictionary.dict()->entries.begin();
-}
-
-DictIteratorCell::Entry DictIteratorCell::designated(const Value& dictionary) {
+DictIteratorCell::Entry DictIteratorCell::designatedByKey(const Value& dictionary) {
     DictStorage::Map& entries = dictionary.dict()->entries;
     switch (place_) {
     case Place::First: return entries.end();
@@ -100,6 +87,22 @@ DictIteratorCell::Entry DictIteratorCell::designated(const Value& dictionary) {
 
 void DictIteratorCell::advance(const Value& dictionary) {
     DictStorage::Map& entries = dictionary.dict()->entries;
+    if (remembers(dictionary)) {
+        // The common walk: the neighbour of the remembered node, in the same
+        // dictionary, so the cell goes on remembering.
+        if (!reverse_) {
+            Entry following = std::next(cachedEntry_);
+            if (following == entries.end())
+                moveToPlace(Place::End);
+            else
+                moveTo(dictionary, following, true);
+        } else if (cachedEntry_ == entries.begin()) {
+            moveToPlace(Place::First);
+        } else {
+            moveTo(dictionary, std::prev(cachedEntry_), true);
+        }
+        return;
+    }
     bool exact = false;
     if (!reverse_) {
         if (place_ != Place::AtKey) return;

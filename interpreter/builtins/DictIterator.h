@@ -35,23 +35,40 @@ class DictIteratorCell final : public HandleCell {
     using Entry = DictStorage::Map::iterator;
 
     // The operations take the dictionary they work on as a DICT value with
-    // storage (the receiver of the method call).
+    // storage (the receiver of the method call). Each answers at once from
+    // the remembered node when it may be trusted, and otherwise finds the
+    // place again by key.
 
     // A new forward iterator at the first entry (the end of an empty dictionary).
     static Value begin(const Value& dictionary);
     // A new reverse iterator at the end position, designating the last entry.
     static Value rbegin();
     // The cell behind `value` when it is a dictionary iterator, else null.
-    static DictIteratorCell* of(const Value& value);
+    static DictIteratorCell* of(const Value& value) {
+        if (!value.is(ValueType::Handle) || value.handleKind() != HandleKind::DictIterator) return nullptr;
+        // A counted handle's payload is the address of its cell's reference count.
+        return static_cast<DictIteratorCell*>(static_cast<RefCounted*>(value.handle()));
+    }
 
     // Whether the position is the end position, or the first position.
-    bool atEnd(const Value& dictionary);
-    bool atFirst(const Value& dictionary);
+    bool atEnd(const Value& dictionary) {
+        // A remembered node is an entry: a forward position there is not the end.
+        if (!reverse_ && remembers(dictionary)) return false;
+        return position(dictionary) == dictionary.dict()->entries.end();
+    }
+    bool atFirst(const Value& dictionary) {
+        // A reverse position is after the entry it designates, so not the first.
+        if (reverse_ && remembers(dictionary)) return false;
+        return position(dictionary) == dictionary.dict()->entries.begin();
+    }
     // One step in the iterator's direction. Forward: at the end it stays.
     // Reverse: from the first position it goes round to the end position.
     void advance(const Value& dictionary);
     // The designated entry, or dict.entries.end() when there is none.
-    Entry designated(const Value& dictionary);
+    Entry designated(const Value& dictionary) {
+        if (remembers(dictionary)) return cachedEntry_;
+        return designatedByKey(dictionary);
+    }
     // Steps past the designated entry and removes it; without one, only steps
     // on (unless at the end of its walk), so a loop of erases always ends.
     void eraseDesignated(const Value& dictionary);
@@ -64,10 +81,20 @@ class DictIteratorCell final : public HandleCell {
     };
 
     explicit DictIteratorCell(bool reverse, Place place) : reverse_(reverse), place_(place) {}
+    // Whether the remembered node is key_'s entry in `dictionary`: the cell
+    // designates an entry, remembers a node of this dictionary, and nothing
+    // was removed from it since.
+    bool remembers(const Value& dictionary) const {
+        const DictStorage* dict = dictionary.dict();
+        return place_ == Place::AtKey && cachedOwner_.dict() == dict && cachedVersion_ == dict->removals;
+    }
+    Entry designatedByKey(const Value& dictionary);
     // The first entry whose key is not less than key_, and whether it is key_'s own.
     Entry locate(const Value& dictionary, bool& exact);
     Entry position(const Value& dictionary);
-    void moveTo(const Value& dictionary, Entry entry);
+    // Moves to `entry` of `dictionary`; `known` when the cell already
+    // remembers a node of that dictionary, current as to its removals.
+    void moveTo(const Value& dictionary, Entry entry, bool known = false);
     void moveToPlace(Place place);
     void remember(const Value& dictionary, Entry entry);
     void forget();

@@ -1,7 +1,5 @@
 #include "builtins/Lib.h"
 
-#include "builtins/MethodTable.h"
-
 #include <string>
 #include <utility>
 
@@ -23,14 +21,6 @@ bool Lib::memberNotFound(std::string_view name) {
     message_.append(name);
     message_.append(" not found.\r\n");
     return false;
-}
-
-bool Lib::dispatch(const MethodIndex& table, std::string_view name, MethodCode code, const Value& receiver,
-                   MethodArgs args, Value& result) {
-    const MethodRow* row = table.find(code);
-    if (!row) return memberNotFound(name);
-    if (row->handler(receiver, args, result) == Outcome::WrongCount) return fail(row->wrongCount);
-    return true;
 }
 
 } // namespace vorn

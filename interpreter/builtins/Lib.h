@@ -32,7 +32,7 @@ MethodCode methodCodeOf(std::string_view name);
 
 // The evaluated arguments of one method call. A call written with empty
 // parentheses has exactly one UNDEFINED argument.
-using MethodArgs = std::span<Value>;
+using MethodArgs = std::span<const Value>;
 
 class MethodIndex; // a table's rows by method code (builtins/MethodTable.h)
 
@@ -50,7 +50,8 @@ protected:
     bool memberNotFound(std::string_view name);
     // Runs the row of `table` for `code`: a code without a row answers
     // memberNotFound, a rejected argument count answers the row's text.
-    bool dispatch(const MethodIndex& table, std::string_view name, MethodCode code, const Value& receiver,
+    // Defined in builtins/MethodTable.h, inline in each table's invoke.
+    inline bool dispatch(const MethodIndex& table, std::string_view name, MethodCode code, const Value& receiver,
                   MethodArgs args, Value& result);
     bool fail(std::string_view text) {
         message_.assign(text);

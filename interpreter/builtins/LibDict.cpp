@@ -92,7 +92,7 @@ Outcome end(const Value& receiver, MethodArgs args, Value& result) {
     if (!isOneHandle(args)) return Outcome::WrongCount;
     if (!receiver.dict()) return Outcome::Done;
     DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
-    result = Value::integer((!iterator || iterator->atEnd(receiver)) ? 1 : 0);
+    result.setInt((!iterator || iterator->atEnd(receiver)) ? 1 : 0);
     return Outcome::Done;
 }
 
@@ -100,7 +100,7 @@ Outcome rend(const Value& receiver, MethodArgs args, Value& result) {
     if (!isOneHandle(args)) return Outcome::WrongCount;
     if (!receiver.dict()) return Outcome::Done;
     DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
-    result = Value::integer((!iterator || iterator->atFirst(receiver)) ? 1 : 0);
+    result.setInt((!iterator || iterator->atFirst(receiver)) ? 1 : 0);
     return Outcome::Done;
 }
 
@@ -121,10 +121,12 @@ Outcome get(const Value& receiver, MethodArgs args, Value& result) {
     DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
     auto entry = iterator ? iterator->designated(receiver) : dict->entries.find(args[0]);
     if (entry == dict->entries.end()) return Outcome::Done;
-    Value pair = Value::makeArray(2);
-    if (ArrayStorage* items = pair.array()) {
-        items->items[0] = storedCopy(entry->first);
-        items->items[1] = storedCopy(entry->second);
+    Value pair = Value::makeArray(0);
+    if (ArrayStorage* storage = pair.array()) {
+        std::vector<Value>& items = storage->items;
+        items.reserve(2);
+        items.emplace_back(entry->first).clearPath();
+        items.emplace_back(entry->second).clearPath();
         result = std::move(pair);
     }
     return Outcome::Done;

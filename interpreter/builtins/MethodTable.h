@@ -47,6 +47,16 @@ class MethodIndex {
     std::array<const MethodRow*, kMethodCodeCount> byCode_{};
 };
 
+inline bool Lib::dispatch(const MethodIndex& table, std::string_view name, MethodCode code, const Value& receiver,
+                          MethodArgs args, Value& result) {
+    const MethodRow* row = table.find(code);
+    if (!row) [[unlikely]]
+        return memberNotFound(name);
+    if (row->handler(receiver, args, result) == Outcome::WrongCount) [[unlikely]]
+        return fail(row->wrongCount);
+    return true;
+}
+
 // A copy of `value` for storing into a container or handing out as a result:
 // the index path only describes how the original was reached, so it is dropped.
 inline Value storedCopy(const Value& value) {

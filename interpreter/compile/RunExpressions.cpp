@@ -1,5 +1,6 @@
 // Handlers of compiled expressions.
 #include "builtins/Builtins.h"
+#include "builtins/Lib.h"
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryFunction.h"
@@ -235,16 +236,64 @@ void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
         interpreter.runtimeError("unsupported operand type", node->token);
 }
 
+namespace {
+
+// The arguments of a table method: evaluated into values of their own, or
+// lent where they live when they are local variables and nothing evaluated
+// after them can change those. Table methods take their arguments as
+// constants and never run script code, so a lent variable cannot change
+// while the method runs; a lent argument reads as `local` gives it.
+class TableArguments {
+public:
+    TableArguments(Interpreter& interpreter, const Op& op) : count_(op.list.size()) {
+        bool lendable = true;
+        for (const Op* argument : op.list)
+            if (argument->run != CodeRunner::local && argument->run != CodeRunner::constant) lendable = false;
+        for (size_t i = 0; i < count_; ++i) {
+            const Op& argument = *op.list[i];
+            Value* target = &values()[i];
+            if (lendable && argument.run == CodeRunner::local && !interpreter.stopped()) {
+                const Value* variable = CodeRunner::slot(interpreter, argument);
+                if (variable && !variable->isUndefined()) {
+                    new (target) Value(Value::view(*variable));
+                    target->setNameAttr(argument.name);
+                    target->setGlobalAttr(GlobalAttr::No);
+                    lent_ |= 1u << i;
+                    continue;
+                }
+            }
+            new (target) Value();
+            argument.run(interpreter, argument, *target);
+        }
+    }
+    ~TableArguments() {
+        for (size_t i = 0; i < count_; ++i) {
+            if (lent_ & (1u << i)) values()[i].endView();
+            values()[i].~Value();
+        }
+    }
+    TableArguments(const TableArguments&) = delete;
+    TableArguments& operator=(const TableArguments&) = delete;
+    MethodArgs args() { return MethodArgs(count_ ? values() : nullptr, count_); }
+
+private:
+    Value* values() { return std::launder(reinterpret_cast<Value*>(storage_)); }
+
+    alignas(Value) unsigned char storage_[InlineArguments::kCapacity * sizeof(Value)];
+    size_t count_;
+    unsigned lent_ = 0;
+};
+
+} // namespace
+
 // A method of the string, array or dictionary table, its few arguments kept
 // on the native stack: what dispatchMember does for these receivers.
 void CodeRunner::tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
                              Value& result) {
-    size_t count = op.list.size();
-    InlineArguments arguments(count);
-    for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+    TableArguments arguments(interpreter, op);
     auto* member = static_cast<const MemberNode*>(static_cast<const BinaryOpNode*>(op.node)->right);
     if (!table.invoke(member->token.text, Interpreter::memberMethodCode(member), receiver,
-                      MethodArgs(arguments.data(), count), result))
+                      arguments.args(), result))
         interpreter.runtimeError(table.message(), member->token);
     if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
         interpreter.runtimeError("unsupported operand type", op.node->token);

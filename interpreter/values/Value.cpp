@@ -33,7 +33,11 @@ const char* valueTypeName(int32_t code) {
 }
 
 // ---------------------------------------------------------------------------
-// Storage registry
+// Storage registry. Array storage kept by a thread for reuse (see
+// ArrayStorageCache below) stays registered meanwhile: its count is zero, so
+// it cannot be adopted, and making or freeing a small array then does not
+// touch the registry. `gParkedArrays` counts those storages, so that liveCount
+// reports only the ones in use.
 
 namespace {
 
@@ -63,6 +67,25 @@ public:
 private:
     bool locked_;
 };
+
+std::atomic<size_t> gParkedArrays{0};
+
+// Counts parked array storages; plain loads and stores while a single thread runs.
+void countParked(bool parked) {
+    if (!gScriptThreadsStarted.load(std::memory_order_relaxed)) {
+        size_t count = gParkedArrays.load(std::memory_order_relaxed);
+        gParkedArrays.store(parked ? count + 1 : count - 1, std::memory_order_relaxed);
+    } else if (parked) {
+        gParkedArrays.fetch_add(1, std::memory_order_relaxed);
+    } else {
+        gParkedArrays.fetch_sub(1, std::memory_order_relaxed);
+    }
+}
+
+void unregisterArray(ArrayStorage* storage) {
+    RegistryLock lock;
+    registry().arrays.erase(storage);
+}
 
 } // namespace
 
@@ -94,7 +117,7 @@ DictStorage* StorageRegistry::adoptDict(const void* pointer) {
 
 size_t StorageRegistry::liveCount() {
     RegistryLock lock;
-    return registry().arrays.size() + registry().dicts.size();
+    return registry().arrays.size() - gParkedArrays.load(std::memory_order_relaxed) + registry().dicts.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -108,7 +131,8 @@ enum class FreeKind : uint8_t { Array, Dict, Path, Cell };
 
 // Freed small array storages kept by this thread, with their element buffers,
 // for the next small array: short-lived arrays (pairs from a dictionary walk,
-// literals in a loop) then cost no allocation. Sanitised builds keep none.
+// literals in a loop) then cost no allocation. They stay registered, with a
+// count of zero. Sanitised builds keep none.
 struct ArrayStorageCache {
 #ifdef VORN_SANITIZED
     static constexpr size_t kLimit = 0;
@@ -119,7 +143,12 @@ struct ArrayStorageCache {
     ArrayStorage* storages[kLimit > 0 ? kLimit : 1];
     size_t count = 0;
     ~ArrayStorageCache() {
-        while (count > 0) delete storages[--count];
+        while (count > 0) {
+            ArrayStorage* storage = storages[--count];
+            unregisterArray(storage);
+            countParked(false);
+            delete storage;
+        }
     }
 };
 
@@ -137,28 +166,45 @@ struct RetiredArrayStorages {
 
 thread_local RetiredArrayStorages tlsRetiredArrays;
 
+// Takes back registered storage whose count is zero: kept for reuse when
+// small, else unregistered and freed (or retired when its address was taken).
 void recycleArray(ArrayStorage* storage) {
     storage->items.clear(); // may queue nested storage for freeing
+    ArrayStorageCache& cache = tlsArrayStorages;
+    if (!storage->addressTaken && cache.count < ArrayStorageCache::kLimit &&
+        storage->items.capacity() <= ArrayStorageCache::kLargestKept) {
+        cache.storages[cache.count++] = storage;
+        countParked(true);
+        return;
+    }
+    unregisterArray(storage);
     if (storage->addressTaken) {
         std::vector<Value>().swap(storage->items);
         tlsRetiredArrays.storages.push_back(storage);
         return;
     }
-    ArrayStorageCache& cache = tlsArrayStorages;
-    if (cache.count < ArrayStorageCache::kLimit && storage->items.capacity() <= ArrayStorageCache::kLargestKept) {
-        cache.storages[cache.count++] = storage;
-        return;
-    }
     delete storage;
 }
 
+// Registered storage without elements and with a count of zero, so that it
+// cannot be adopted before it is complete (see publishArray); null when no
+// memory is left.
 ArrayStorage* newArrayStorage() {
     ArrayStorageCache& cache = tlsArrayStorages;
-    if (cache.count == 0) return new (std::nothrow) ArrayStorage();
-    ArrayStorage* storage = cache.storages[--cache.count];
-    storage->refs.store(1, std::memory_order_relaxed);
+    if (cache.count > 0) {
+        countParked(false);
+        return cache.storages[--cache.count];
+    }
+    auto* storage = new (std::nothrow) ArrayStorage();
+    if (!storage) return nullptr;
+    storage->refs.store(0, std::memory_order_relaxed);
+    StorageRegistry::registerArray(storage);
     return storage;
 }
+
+// Storage from newArrayStorage, filled: its first reference makes it live.
+// The release store lets a thread that adopts it see the filled elements.
+void publishArray(ArrayStorage* storage) { storage->refs.store(1, std::memory_order_release); }
 
 struct PendingFree {
     RefCounted* object;
@@ -169,15 +215,7 @@ thread_local std::vector<PendingFree>* tlsPending = nullptr;
 
 void destroyNow(const PendingFree& item) {
     switch (item.kind) {
-    case FreeKind::Array: {
-        auto* storage = static_cast<ArrayStorage*>(item.object);
-        {
-            RegistryLock lock;
-            registry().arrays.erase(storage);
-        }
-        recycleArray(storage);
-        break;
-    }
+    case FreeKind::Array: recycleArray(static_cast<ArrayStorage*>(item.object)); break;
     case FreeKind::Dict: {
         auto* storage = static_cast<DictStorage*>(item.object);
         {
@@ -390,7 +428,7 @@ Value Value::makeArray(int64_t count) {
         recycleArray(storage);
         return holding(ValueType::Array, nullptr); // too large to allocate
     }
-    StorageRegistry::registerArray(storage);
+    publishArray(storage);
     return holding(ValueType::Array, storage);
 }
 

@@ -134,6 +134,22 @@ public:
         return *this;
     }
 
+    // A view of `source` for reading it where it lives: the same fields,
+    // without references of their own. It stays valid while `source` lives
+    // unchanged, may be read and copied (copies hold their own references),
+    // and is ended by endView, which drops the fields without releasing them.
+    static Value view(const Value& source) {
+        Value v;
+        v.header_ = source.header_;
+        v.payload_ = source.payload_;
+        v.path_ = source.path_;
+        return v;
+    }
+    void endView() {
+        header_ = Header();
+        path_ = nullptr;
+    }
+
     // --- construction -------------------------------------------------------
     static Value null() { Value v; v.header_.type = static_cast<uint8_t>(ValueType::Null); return v; }
     static Value integer(int32_t number) { return Value(number); }

@@ -56,6 +56,21 @@ TEST_F(StorageTest, AdoptionTakesOnlyLiveRegisteredStorage) {
     EXPECT_EQ(Value::adoptArray(nullptr).array(), nullptr);
 }
 
+TEST_F(StorageTest, AFreedSmallArrayCannotBeAdoptedWhileItWaitsForReuse) {
+    const void* freed = nullptr;
+    {
+        Value pair = Value::makeArray(2);
+        freed = pair.array();
+        EXPECT_EQ(live(), 1u);
+    }
+    EXPECT_EQ(live(), 0u);
+    EXPECT_EQ(Value::adoptArray(freed).array(), nullptr);
+    // Storage made again, perhaps at the same address, is live and adoptable.
+    Value again = Value::makeArray(2);
+    EXPECT_EQ(live(), 1u);
+    EXPECT_EQ(Value::adoptArray(again.array()).array(), again.array());
+}
+
 TEST_F(StorageTest, FreeingAnOuterArrayKeepsAnInnerOneThatIsStillHeld) {
     Value kept;
     {
