@@ -68,6 +68,11 @@ struct CodeRunner {
     static void member(Interpreter& interpreter, const Op& op, Value& result);
     static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
                             Value& result);
+    // Member access and method calls on script objects (RunMembers.cpp).
+    static void memberCall(Interpreter& interpreter, const Op& op, Value& result);
+    static void memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result);
+    static void objectMethod(Interpreter& interpreter, const Op& op, const Value& receiver, bool throughSelf,
+                             Value& result);
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
@@ -105,6 +110,9 @@ struct CodeRunner {
     // For the compiler: whether `access` (name.member) may be read as a field
     // without a method table or an error check, and the member's key.
     static bool isPlainFieldRead(const BinaryOpNode* access);
+    // Whether `member` is a call that an object serves with its own methods
+    // (all but the methods every object has).
+    static bool isObjectMethodCall(const MemberNode* member);
     static const Value& memberKey(const MemberNode* member);
 };
 

@@ -87,9 +87,7 @@ bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out
     const Value* object = op.left->run == local ? interpreter.slotValue(op.left->slot, op.left->name)
                                                 : interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
     DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
-    if (!fields) return false;
-    auto found = fields->findKey(*op.key);
-    return found != fields->entries.end() && numberFromValue(&found->second, out);
+    return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
 }
 
 bool CodeRunner::isPlainFieldRead(const BinaryOpNode* access) {
@@ -219,9 +217,15 @@ void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
         op.left->run(interpreter, *op.left, evaluated);
         receiver = &evaluated;
     }
-    Lib* table = interpreter.methodTableFor(receiver->type());
+    memberOn(interpreter, op, *receiver, result);
+}
+
+// The member access `op` once its receiver is evaluated: the arguments, then
+// the method table or the object's member.
+void CodeRunner::memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result) {
+    Lib* table = interpreter.methodTableFor(receiver.type());
     if (table && op.list.size() <= InlineArguments::kCapacity) {
-        tableMethod(interpreter, op, *table, *receiver, result);
+        tableMethod(interpreter, op, *table, receiver, result);
         return;
     }
     size_t argBase = interpreter.argStack_.size();
@@ -230,7 +234,8 @@ void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
         argument->run(interpreter, *argument, value);
         interpreter.argStack_.push_back(std::move(value));
     }
-    interpreter.dispatchMember(node, *receiver, argBase, result, !op.operandOnly);
+    auto* node = static_cast<const BinaryOpNode*>(op.node);
+    interpreter.dispatchMember(node, receiver, argBase, result, !op.operandOnly);
     if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
         interpreter.runtimeError("unsupported operand type", node->token);
 }

@@ -105,8 +105,8 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
         DictStorage* fields = root && root->is(ValueType::Class) ? root->dict() : nullptr;
         if (!fields) return false;
         if (op.name != kSelfNameId) {
-            auto found = fields->findKey(*op.key);
-            if (found == fields->entries.end() || found->second.isUndefined()) return false;
+            const Value* field = interpreter.memberCache_.find(op.site, *fields, *op.key);
+            if (!field || field->isUndefined()) return false;
         }
         key = *op.key;
     } else {
@@ -119,7 +119,9 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
     // The value may have changed the variable: it is looked at again.
     root = interpreter.slotValue(op.slot, op.name);
     if (root && op.key && root->is(ValueType::Class) && root->dict()) {
-        root->dict()->entryFor(key) = result;
+        DictStorage& fields = *root->dict();
+        Value* field = interpreter.memberCache_.find(op.site, fields, key);
+        (field ? *field : fields.entryFor(key)) = result;
         return true;
     }
     ArrayStorage* items = root ? root->array() : nullptr;
