@@ -71,7 +71,7 @@ struct CodeRunner {
     // Member access and method calls on script objects (RunMembers.cpp).
     static void memberCall(Interpreter& interpreter, const Op& op, Value& result);
     static void memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result);
-    static void objectMethod(Interpreter& interpreter, const Op& op, const Value& receiver, bool throughSelf,
+    static void objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,
                              Value& result);
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
@@ -102,6 +102,7 @@ struct CodeRunner {
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberLocalField(Interpreter& interpreter, const Op& op, Number& out);
 
     // The frame slot a `local` operation reads, or null when the frame is not
     // laid out for it.

@@ -313,7 +313,8 @@ private:
             op.borrowLeft = op.left->run == CodeRunner::local && arePure(member->args);
             op.key = &CodeRunner::memberKey(member);
             if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node))
-                op.number = CodeRunner::numberField;
+                op.number =
+                    op.left->run == CodeRunner::local ? CodeRunner::numberLocalField : CodeRunner::numberField;
             if (CodeRunner::isObjectMethodCall(member)) op.run = CodeRunner::memberCall;
             if (op.number || op.run == CodeRunner::memberCall) op.site = memberSite(node->left, *op.key);
             return &op;

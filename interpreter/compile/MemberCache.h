@@ -23,11 +23,14 @@ public:
     // The value of `key` (an interned member name) in `fields`, or null when
     // there is no such entry.
     Value* find(uint32_t site, DictStorage& fields, const Value& key) {
-        if (site < sites_.size()) {
-            Site& cached = sites_[site];
-            if (cached.serial == fields.serial && cached.removals == fields.removals) return &cached.entry->second;
+        if (site >= sites_.size()) return findSlow(site, fields, key);
+        Site& cached = sites_[site];
+        if (cached.serial != fields.serial || cached.removals != fields.removals) {
+            auto found = fields.findKey(key);
+            if (found == fields.entries.end()) return nullptr;
+            cached = {fields.serial, fields.removals, found};
         }
-        return findSlow(site, fields, key);
+        return &cached.entry->second;
     }
 
 private:

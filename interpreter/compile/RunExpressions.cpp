@@ -84,8 +84,14 @@ bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& o
 
 // A field `name.field` read without a method table or an error.
 bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* object = op.left->run == local ? interpreter.slotValue(op.left->slot, op.left->name)
-                                                : interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
+    const Value* object = interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
+    DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
+    return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
+}
+
+// The same for an object in a local variable.
+bool CodeRunner::numberLocalField(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* object = interpreter.slotValue(op.left->slot, op.left->name);
     DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
     return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
 }

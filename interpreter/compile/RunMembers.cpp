@@ -61,25 +61,43 @@ void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& resul
     }
     result.reset();
     result.setNull();
+    // An INT in a local variable is read where it lives; any other key is
+    // evaluated.
     Value key;
-    left.right->run(interpreter, *left.right, key);
-    // The array as the variable reads: the key changed no variable.
+    int64_t position = -1;
+    const Value* keyVariable = left.right->run == local ? interpreter.slotValue(left.right->slot, left.right->name)
+                                                        : nullptr;
+    bool keyInVariable = keyVariable && keyVariable->is(ValueType::Int);
+    if (keyInVariable) {
+        position = keyVariable->intValue();
+    } else {
+        left.right->run(interpreter, *left.right, key);
+        if (key.is(ValueType::Int)) position = key.intValue();
+    }
     container = interpreter.slotValue(left.left->slot, left.left->name);
-    Value array = container ? *container : Value();
-    array.setNameAttr(left.left->name);
-    array.setGlobalAttr(GlobalAttr::No);
-    const ArrayStorage* items = array.array();
-    if (items && key.is(ValueType::Int) && key.intValue() >= 0 &&
-        static_cast<size_t>(key.intValue()) < items->items.size() &&
-        items->items[static_cast<size_t>(key.intValue())].is(ValueType::Class) && !interpreter.stopped_) {
-        // The element as indexing reads it, with the array's attributes; it
-        // has an index path there, so it never counts as self.
-        Value receiver = items->items[static_cast<size_t>(key.intValue())];
-        receiver.mergeAttrs(array);
+    const ArrayStorage* items = container ? container->array() : nullptr;
+    if (items && position >= 0 && static_cast<size_t>(position) < items->items.size() &&
+        items->items[static_cast<size_t>(position)].is(ValueType::Class) && !interpreter.stopped_) {
+        // The element as indexing reads it, with the attributes of the array
+        // as its variable reads; it has an index path there, so it never
+        // counts as self.
+        Value receiver = items->items[static_cast<size_t>(position)];
+        if (container->hasAttrs()) receiver.mergeAttrs(*container);
+        receiver.setNameAttr(left.left->name);
+        receiver.setGlobalAttr(GlobalAttr::No);
         objectMethod(interpreter, op, receiver, false, result);
         return;
     }
-    // What the index handler does with the array and key it has.
+    // What the index handler does with the array and the key, each as its
+    // variable reads.
+    if (keyInVariable) {
+        key = *keyVariable;
+        key.setNameAttr(left.right->name);
+        key.setGlobalAttr(GlobalAttr::No);
+    }
+    Value array = container ? *container : Value();
+    array.setNameAttr(left.left->name);
+    array.setGlobalAttr(GlobalAttr::No);
     Value evaluated;
     interpreter.indexValue(array, key, evaluated);
     if (evaluated.signal() == ControlSignal::OperandError)
@@ -88,9 +106,10 @@ void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& resul
 }
 
 // A method call on an object, the receiver evaluated. The method's frame gets
-// the receiver as self and the arguments as they are, when there is one
-// argument for each parameter; callMethod does the rest (and reports).
-void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, const Value& receiver, bool throughSelf,
+// the receiver (moved from `receiver`) as self and the arguments as they
+// are, when there is one argument for each parameter; callMethod does the
+// rest, and reports.
+void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,
                               Value& result) {
     auto* member = static_cast<const MemberNode*>(static_cast<const BinaryOpNode*>(op.node)->right);
     bool noArguments = hasEmptyParentheses(member);
@@ -130,7 +149,7 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, const Valu
         return;
     }
     if (!interpreter.enterCall(member->token)) return;
-    arguments[0] = receiver;
+    arguments[0] = std::move(receiver);
     for (size_t i = 0; i <= count; ++i) arguments[i].clearPath();
     const CompiledBody& body = interpreter.compiledBody(definition);
     interpreter.enterBody(body, definition->name, "function", arguments.data());

@@ -108,7 +108,6 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
             const Value* field = interpreter.memberCache_.find(op.site, *fields, *op.key);
             if (!field || field->isUndefined()) return false;
         }
-        key = *op.key;
     } else {
         if (!root || !root->is(ValueType::Array)) return false;
         op.left->run(interpreter, *op.left, key);
@@ -120,8 +119,8 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
     root = interpreter.slotValue(op.slot, op.name);
     if (root && op.key && root->is(ValueType::Class) && root->dict()) {
         DictStorage& fields = *root->dict();
-        Value* field = interpreter.memberCache_.find(op.site, fields, key);
-        (field ? *field : fields.entryFor(key)) = result;
+        Value* field = interpreter.memberCache_.find(op.site, fields, *op.key);
+        (field ? *field : fields.entryFor(*op.key)) = result;
         return true;
     }
     ArrayStorage* items = root ? root->array() : nullptr;
@@ -131,7 +130,7 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
         return true;
     }
     PathKeys keys(1);
-    keys[0] = &key;
+    keys[0] = op.key ? op.key : &key;
     interpreter.assignLocalRoot(op.name, keys, result, assign->token);
     return true;
 }
