@@ -70,6 +70,8 @@ struct CodeRunner {
                             Value& result);
     // Member access and method calls on script objects (RunMembers.cpp).
     static void memberCall(Interpreter& interpreter, const Op& op, Value& result);
+    static void localObjectCall(Interpreter& interpreter, const Op& op, const Value& variable, Value& result);
+    static void elementObjectCall(Interpreter& interpreter, const Op& op, Value& result);
     static void memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result);
     static void objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,
                              Value& result);
@@ -111,8 +113,8 @@ struct CodeRunner {
     // For the compiler: whether `access` (name.member) may be read as a field
     // without a method table or an error check, and the member's key.
     static bool isPlainFieldRead(const BinaryOpNode* access);
-    // Whether `member` is a call that an object serves with its own methods
-    // (all but the methods every object has).
+    // Whether `member` is a call for memberCall: one that names no method of
+    // the method tables (so none of the methods every object has).
     static bool isObjectMethodCall(const MemberNode* member);
     static const Value& memberKey(const MemberNode* member);
 };

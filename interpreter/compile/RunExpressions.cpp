@@ -223,11 +223,24 @@ void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
         op.left->run(interpreter, *op.left, evaluated);
         receiver = &evaluated;
     }
-    memberOn(interpreter, op, *receiver, result);
+    Lib* table = interpreter.methodTableFor(receiver->type());
+    if (table && op.list.size() <= InlineArguments::kCapacity) {
+        tableMethod(interpreter, op, *table, *receiver, result);
+        return;
+    }
+    size_t argBase = interpreter.argStack_.size();
+    for (const Op* argument : op.list) {
+        Value value;
+        argument->run(interpreter, *argument, value);
+        interpreter.argStack_.push_back(std::move(value));
+    }
+    interpreter.dispatchMember(node, *receiver, argBase, result, !op.operandOnly);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", node->token);
 }
 
-// The member access `op` once its receiver is evaluated: the arguments, then
-// the method table or the object's member.
+// What member does once its receiver is evaluated: the arguments, then the
+// method table or the object's member.
 void CodeRunner::memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result) {
     Lib* table = interpreter.methodTableFor(receiver.type());
     if (table && op.list.size() <= InlineArguments::kCapacity) {

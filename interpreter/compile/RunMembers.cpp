@@ -26,35 +26,44 @@ const FunctionDefNode* methodOf(const Value* member) {
 } // namespace
 
 bool CodeRunner::isObjectMethodCall(const MemberNode* member) {
-    MethodCode code = Interpreter::memberMethodCode(member);
-    return member->isCall && !member->args.empty() && code != MethodCode::_getptr && code != MethodCode::_restore;
+    // A name of the string, array and dictionary methods is mostly called on
+    // those, which the general handler serves at once; objects with such a
+    // method still get it from there.
+    return member->isCall && !member->args.empty() && Interpreter::memberMethodCode(member) == MethodCode::Unknown;
 }
 
 // A member call whose receiver may be an object. The receiver is found
 // without side effects where it is a local variable or an element of a local
-// array; any other receiver is evaluated by the general handler.
+// array; any other receiver is evaluated by the general handler. (Kept free
+// of locals, so that each way out is a jump.)
 void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& result) {
     const Op& left = *op.left;
     if (left.run == local) {
         const Value* variable = interpreter.slotValue(left.slot, left.name);
-        if (!variable || !variable->is(ValueType::Class) || interpreter.stopped_) {
-            member(interpreter, op, result);
-            return;
-        }
-        result.reset();
-        result.setNull();
-        // The receiver as the variable reads.
-        Value receiver = *variable;
-        receiver.setNameAttr(left.name);
-        receiver.setGlobalAttr(GlobalAttr::No);
-        bool throughSelf = left.name == kSelfNameId && !receiver.hasPath();
-        objectMethod(interpreter, op, receiver, throughSelf, result);
-        return;
+        if (variable && variable->is(ValueType::Class) && !interpreter.stopped_)
+            return localObjectCall(interpreter, op, *variable, result);
+        return member(interpreter, op, result);
     }
-    // `list[i]` on a local array whose key changes no variable (so the array
-    // is read after the key without a difference).
-    const Value* container = nullptr;
-    if (left.run == index && left.borrowLeft) container = interpreter.slotValue(left.left->slot, left.left->name);
+    if (left.run == index && left.borrowLeft) return elementObjectCall(interpreter, op, result);
+    member(interpreter, op, result);
+}
+
+// An object in a local variable: the receiver as the variable reads.
+void CodeRunner::localObjectCall(Interpreter& interpreter, const Op& op, const Value& variable, Value& result) {
+    result.reset();
+    result.setNull();
+    Value receiver = variable;
+    receiver.setNameAttr(op.left->name);
+    receiver.setGlobalAttr(GlobalAttr::No);
+    bool throughSelf = op.left->name == kSelfNameId && !receiver.hasPath();
+    objectMethod(interpreter, op, receiver, throughSelf, result);
+}
+
+// `list[i]` on a local array whose key changes no variable (so the array is
+// read after the key without a difference).
+void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value& result) {
+    const Op& left = *op.left;
+    const Value* container = interpreter.slotValue(left.left->slot, left.left->name);
     if (!container || !container->is(ValueType::Array) || !container->array() || interpreter.stopped_) {
         member(interpreter, op, result);
         return;
