@@ -68,6 +68,13 @@ struct CodeRunner {
     static void member(Interpreter& interpreter, const Op& op, Value& result);
     static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
                             Value& result);
+    // Member access and method calls on script objects (RunMembers.cpp).
+    static void memberCall(Interpreter& interpreter, const Op& op, Value& result);
+    static void localObjectCall(Interpreter& interpreter, const Op& op, const Value& variable, Value& result);
+    static void elementObjectCall(Interpreter& interpreter, const Op& op, Value& result);
+    static void memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result);
+    static void objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,
+                             Value& result);
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
@@ -97,6 +104,7 @@ struct CodeRunner {
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberLocalField(Interpreter& interpreter, const Op& op, Number& out);
 
     // The frame slot a `local` operation reads, or null when the frame is not
     // laid out for it.
@@ -105,6 +113,9 @@ struct CodeRunner {
     // For the compiler: whether `access` (name.member) may be read as a field
     // without a method table or an error check, and the member's key.
     static bool isPlainFieldRead(const BinaryOpNode* access);
+    // Whether `member` is a call for memberCall: one that names no method of
+    // the method tables (so none of the methods every object has).
+    static bool isObjectMethodCall(const MemberNode* member);
     static const Value& memberKey(const MemberNode* member);
 };
 

@@ -44,6 +44,7 @@ struct Op {
     TokenKind op = TokenKind::Plus;   // a binary operator
     uint32_t slot = 0;                // a local variable's frame slot
     NameId name = 0;                  // and its name
+    uint32_t site = 0;                // a member access's place in the member cache (MemberCache.h)
     bool operandOnly = false;         // a member read for its value alone
     bool numericStore = false;        // an assignment of an operator with a plain-number form
     // An index or member access whose left side is a local variable that the

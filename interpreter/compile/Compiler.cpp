@@ -1,11 +1,13 @@
 #include "compile/Compiler.h"
 
 #include "compile/CodeRunner.h"
+#include "compile/MemberCache.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryDispatch.h"
 #include "values/Operators.h"
 
 #include <algorithm>
+#include <map>
 #include <mutex>
 
 namespace vorn {
@@ -196,6 +198,16 @@ private:
         return op;
     }
 
+    // The member cache site of `receiver.member`: one for each member of each
+    // local variable (so reads and stores of `self.x` in one body share it),
+    // a site of its own for any other receiver.
+    uint32_t memberSite(const SyntaxNode* receiver, const Value& key) {
+        if (!isLocalName(receiver)) return MemberCache::newSite();
+        auto [entry, added] = memberSites_.try_emplace({static_cast<const NameNode*>(receiver)->nameId, &key}, 0);
+        if (added) entry->second = MemberCache::newSite();
+        return entry->second;
+    }
+
     uint32_t slotOf(NameId name) const {
         auto found = std::find(body_.slotNames.begin(), body_.slotNames.end(), name);
         return static_cast<uint32_t>(found - body_.slotNames.begin());
@@ -289,7 +301,7 @@ private:
             op.left = expression(node->left, asOperand, depth + 1);
             op.right = operand(node->right, depth + 1);
             if (asOperand && isVariableRead(node->left) && op.right->number) op.number = CodeRunner::numberElement;
-            op.borrowLeft = asOperand && op.left->run == CodeRunner::local && isPure(node->right);
+            op.borrowLeft = op.left->run == CodeRunner::local && isPure(node->right);
             return &op;
         }
         if (kind == TokenKind::Dot) {
@@ -299,10 +311,12 @@ private:
             op.left = value(node->left, depth + 1);
             for (const SyntaxNode* argument : member->args) op.list.push_back(value(argument, depth + 1));
             op.borrowLeft = op.left->run == CodeRunner::local && arePure(member->args);
-            if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node)) {
-                op.number = CodeRunner::numberField;
-                op.key = &CodeRunner::memberKey(member);
-            }
+            op.key = &CodeRunner::memberKey(member);
+            if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node))
+                op.number =
+                    op.left->run == CodeRunner::local ? CodeRunner::numberLocalField : CodeRunner::numberField;
+            if (CodeRunner::isObjectMethodCall(member)) op.run = CodeRunner::memberCall;
+            if (op.number || op.run == CodeRunner::memberCall) op.site = memberSite(node->left, *op.key);
             return &op;
         }
         if (kind == TokenKind::Not) {
@@ -333,8 +347,10 @@ private:
             if (isLocalName(access->left)) {
                 op.name = static_cast<const NameNode*>(access->left)->nameId;
                 op.slot = slotOf(op.name);
-                if (access->op() == TokenKind::Dot && CodeRunner::isPlainFieldRead(access))
+                if (access->op() == TokenKind::Dot && CodeRunner::isPlainFieldRead(access)) {
                     op.key = &CodeRunner::memberKey(static_cast<const MemberNode*>(access->right));
+                    op.site = memberSite(access->left, *op.key);
+                }
                 op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
             }
             return &op;
@@ -350,6 +366,7 @@ private:
     }
 
     CompiledBody& body_;
+    std::map<std::pair<NameId, const Value*>, uint32_t> memberSites_;
 };
 
 } // namespace

@@ -85,12 +85,16 @@ bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& o
 
 // A field `name.field` read without a method table or an error.
 bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* object = op.left->run == local ? interpreter.slotValue(op.left->slot, op.left->name)
-                                                : interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
+    const Value* object = interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
     DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
-    if (!fields) return false;
-    auto found = fields->findKey(*op.key);
-    return found != fields->entries.end() && numberFromValue(&found->second, out);
+    return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
+}
+
+// The same for an object in a local variable.
+bool CodeRunner::numberLocalField(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* object = interpreter.slotValue(op.left->slot, op.left->name);
+    DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
+    return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
 }
 
 bool CodeRunner::isPlainFieldRead(const BinaryOpNode* access) {
@@ -285,6 +289,26 @@ private:
 };
 
 } // namespace
+
+// What member does once its receiver is evaluated: the arguments, then the
+// method table or the object's member.
+void CodeRunner::memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result) {
+    Lib* table = interpreter.methodTableFor(receiver.type());
+    if (table && op.list.size() <= InlineArguments::kCapacity) {
+        tableMethod(interpreter, op, *table, receiver, result);
+        return;
+    }
+    size_t argBase = interpreter.argStack_.size();
+    for (const Op* argument : op.list) {
+        Value value;
+        argument->run(interpreter, *argument, value);
+        interpreter.argStack_.push_back(std::move(value));
+    }
+    auto* node = static_cast<const BinaryOpNode*>(op.node);
+    interpreter.dispatchMember(node, receiver, argBase, result, !op.operandOnly);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", node->token);
+}
 
 // A method of the string, array or dictionary table, its few arguments kept
 // on the native stack: what dispatchMember does for these receivers.

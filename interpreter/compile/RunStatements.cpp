@@ -105,10 +105,9 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
         DictStorage* fields = root && root->is(ValueType::Class) ? root->dict() : nullptr;
         if (!fields) return false;
         if (op.name != kSelfNameId) {
-            auto found = fields->findKey(*op.key);
-            if (found == fields->entries.end() || found->second.isUndefined()) return false;
+            const Value* field = interpreter.memberCache_.find(op.site, *fields, *op.key);
+            if (!field || field->isUndefined()) return false;
         }
-        key = *op.key;
     } else {
         if (!root || !root->is(ValueType::Array)) return false;
         op.left->run(interpreter, *op.left, key);
@@ -119,7 +118,9 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
     // The value may have changed the variable: it is looked at again.
     root = interpreter.slotValue(op.slot, op.name);
     if (root && op.key && root->is(ValueType::Class) && root->dict()) {
-        root->dict()->entryFor(key) = result;
+        DictStorage& fields = *root->dict();
+        Value* field = interpreter.memberCache_.find(op.site, fields, *op.key);
+        (field ? *field : fields.entryFor(*op.key)) = result;
         return true;
     }
     ArrayStorage* items = root ? root->array() : nullptr;
@@ -129,7 +130,7 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
         return true;
     }
     PathKeys keys(1);
-    keys[0] = &key;
+    keys[0] = op.key ? op.key : &key;
     interpreter.assignLocalRoot(op.name, keys, result, assign->token);
     return true;
 }

@@ -211,7 +211,10 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
 
     const CompiledBody& body = compiledBody(definition);
     enterBody(body, definition->name, "function", bound);
+    runMethodBody(body, result);
+}
 
+void Interpreter::runMethodBody(const CompiledBody& body, Value& result) {
     Value returned;
     for (const Op* statement : body.statements) {
         runStatement(*statement, returned);

@@ -26,6 +26,7 @@
 #pragma once
 
 #include "builtins/Lib.h"
+#include "compile/MemberCache.h"
 #include "library/ScriptRandom.h"
 #include "parser/Parser.h"
 #include "platform/OutputStream.h"
@@ -246,6 +247,9 @@ private:
     const Value* tableReceiver(const BinaryOpNode* node);
     void callMethod(const Value& object, const Value& key, bool throughSelf, const MemberNode* member,
                     size_t argBase, size_t argCount, Value& result);
+    // Runs a method's body in the frame enterBody pushed, and pops it: a
+    // returned value goes to `result`, which keeps what it held otherwise.
+    void runMethodBody(const CompiledBody& body, Value& result);
     Lib* methodTableFor(ValueType type);
 
     Parser& parser_;
@@ -265,6 +269,7 @@ private:
         DictStorage::Map::iterator entry;
     };
     std::vector<GlobalSlot> globalSlots_;
+    MemberCache memberCache_; // where compiled member accesses found their members
     Lib_String stringMethods_;
     Lib_Array arrayMethods_;
     Lib_Dict dictMethods_;

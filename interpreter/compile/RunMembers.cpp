@@ -1,0 +1,168 @@
+// Method calls on script objects, compiled: `o.m(args)`, `self.m(args)` and
+// `list[i].m(args)`. The receiver is read as the tree walker reads it, minus
+// an index path that nobody looks at; the method is found through the member
+// cache, and the arguments go straight into the callee's frame. Anything out
+// of the ordinary (a receiver that is no object, a member that is no method,
+// a private one, arguments to complete from defaults, an error on the way)
+// goes the general way, which reports it as it always did.
+#include "compile/CodeRunner.h"
+#include "eval/Interpreter.h"
+#include "values/Storage.h"
+
+namespace vorn {
+namespace {
+
+// `o.m()`: the parser passes one absent argument for the empty parentheses.
+bool hasEmptyParentheses(const MemberNode* member) { return member->args.size() == 1 && !member->args[0]; }
+
+// The script method an object member holds, or null for anything else.
+const FunctionDefNode* methodOf(const Value* member) {
+    if (!member || !member->is(ValueType::Handle) || member->handleKind() != HandleKind::Function ||
+        member->funcType() != FuncType::Member)
+        return nullptr;
+    return static_cast<const FunctionDefNode*>(member->handle());
+}
+
+} // namespace
+
+bool CodeRunner::isObjectMethodCall(const MemberNode* member) {
+    // A name of the string, array and dictionary methods is mostly called on
+    // those, which the general handler serves at once; objects with such a
+    // method still get it from there.
+    return member->isCall && !member->args.empty() && Interpreter::memberMethodCode(member) == MethodCode::Unknown;
+}
+
+// A member call whose receiver may be an object. The receiver is found
+// without side effects where it is a local variable or an element of a local
+// array; any other receiver is evaluated by the general handler. (Kept free
+// of locals, so that each way out is a jump.)
+void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& result) {
+    const Op& left = *op.left;
+    if (left.run == local) {
+        const Value* variable = interpreter.slotValue(left.slot, left.name);
+        if (variable && variable->is(ValueType::Class) && !interpreter.stopped_)
+            return localObjectCall(interpreter, op, *variable, result);
+        return member(interpreter, op, result);
+    }
+    if (left.run == index && left.borrowLeft) return elementObjectCall(interpreter, op, result);
+    member(interpreter, op, result);
+}
+
+// An object in a local variable: the receiver as the variable reads.
+void CodeRunner::localObjectCall(Interpreter& interpreter, const Op& op, const Value& variable, Value& result) {
+    result.reset();
+    result.setNull();
+    Value receiver = variable;
+    receiver.setNameAttr(op.left->name);
+    receiver.setGlobalAttr(GlobalAttr::No);
+    bool throughSelf = op.left->name == kSelfNameId && !receiver.hasPath();
+    objectMethod(interpreter, op, receiver, throughSelf, result);
+}
+
+// `list[i]` on a local array whose key changes no variable (so the array is
+// read after the key without a difference).
+void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value& result) {
+    const Op& left = *op.left;
+    const Value* container = interpreter.slotValue(left.left->slot, left.left->name);
+    if (!container || !container->is(ValueType::Array) || !container->array() || interpreter.stopped_) {
+        member(interpreter, op, result);
+        return;
+    }
+    result.reset();
+    result.setNull();
+    // An INT in a local variable is read where it lives; any other key is
+    // evaluated.
+    Value key;
+    int64_t position = -1;
+    const Value* keyVariable = left.right->run == local ? interpreter.slotValue(left.right->slot, left.right->name)
+                                                        : nullptr;
+    bool keyInVariable = keyVariable && keyVariable->is(ValueType::Int);
+    if (keyInVariable) {
+        position = keyVariable->intValue();
+    } else {
+        left.right->run(interpreter, *left.right, key);
+        if (key.is(ValueType::Int)) position = key.intValue();
+    }
+    container = interpreter.slotValue(left.left->slot, left.left->name);
+    const ArrayStorage* items = container ? container->array() : nullptr;
+    if (items && position >= 0 && static_cast<size_t>(position) < items->items.size() &&
+        items->items[static_cast<size_t>(position)].is(ValueType::Class) && !interpreter.stopped_) {
+        // The element as indexing reads it, with the attributes of the array
+        // as its variable reads; it has an index path there, so it never
+        // counts as self.
+        Value receiver = items->items[static_cast<size_t>(position)];
+        if (container->hasAttrs()) receiver.mergeAttrs(*container);
+        receiver.setNameAttr(left.left->name);
+        receiver.setGlobalAttr(GlobalAttr::No);
+        objectMethod(interpreter, op, receiver, false, result);
+        return;
+    }
+    // What the index handler does with the array and the key, each as its
+    // variable reads.
+    if (keyInVariable) {
+        key = *keyVariable;
+        key.setNameAttr(left.right->name);
+        key.setGlobalAttr(GlobalAttr::No);
+    }
+    Value array = container ? *container : Value();
+    array.setNameAttr(left.left->name);
+    array.setGlobalAttr(GlobalAttr::No);
+    Value evaluated;
+    interpreter.indexValue(array, key, evaluated);
+    if (evaluated.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", left.node->token);
+    memberOn(interpreter, op, evaluated, result);
+}
+
+// A method call on an object, the receiver evaluated. The method's frame gets
+// the receiver (moved from `receiver`) as self and the arguments as they
+// are, when there is one argument for each parameter; callMethod does the
+// rest, and reports.
+void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,
+                              Value& result) {
+    auto* member = static_cast<const MemberNode*>(static_cast<const BinaryOpNode*>(op.node)->right);
+    bool noArguments = hasEmptyParentheses(member);
+    size_t count = noArguments ? 0 : op.list.size();
+    // The general way, with the arguments on the argument stack from argBase.
+    auto callGenerally = [&](size_t argBase) {
+        interpreter.callMethod(receiver, *op.key, throughSelf, member, argBase,
+                               interpreter.argStack_.size() - argBase, result);
+        interpreter.argStack_.resize(argBase);
+        if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+            interpreter.runtimeError("unsupported operand type", op.node->token);
+    };
+    if (count + 1 > InlineArguments::kCapacity) {
+        size_t argBase = interpreter.argStack_.size();
+        for (const Op* argument : op.list) {
+            Value value;
+            argument->run(interpreter, *argument, value);
+            interpreter.argStack_.push_back(std::move(value));
+        }
+        callGenerally(argBase);
+        return;
+    }
+    InlineArguments arguments(count + 1);
+    for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i + 1]);
+
+    const FunctionDefNode* definition = nullptr;
+    DictStorage* members = receiver.dict();
+    if (members && !interpreter.stopped_ && (throughSelf || !Interpreter::isPrivateMember(member->token.text)))
+        definition = methodOf(interpreter.memberCache_.find(op.site, *members, *op.key));
+    size_t params = definition ? definition->params.size() : 0;
+    bool bound = noArguments ? params == 1 : params == count + 1 && count > 0 && !arguments[1].isUndefined();
+    if (!bound) {
+        size_t argBase = interpreter.argStack_.size();
+        if (noArguments) interpreter.argStack_.emplace_back();
+        for (size_t i = 0; i < count; ++i) interpreter.argStack_.push_back(std::move(arguments[i + 1]));
+        callGenerally(argBase);
+        return;
+    }
+    if (!interpreter.enterCall(member->token)) return;
+    arguments[0] = std::move(receiver);
+    for (size_t i = 0; i <= count; ++i) arguments[i].clearPath();
+    const CompiledBody& body = interpreter.compiledBody(definition);
+    interpreter.enterBody(body, definition->name, "function", arguments.data());
+    interpreter.runMethodBody(body, result);
+}
+
+} // namespace vorn
