@@ -95,6 +95,12 @@ struct CodeRunner {
     static bool numberLocalConstant(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocals(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
+    // The operand shapes an operator's plain-number form is made for: any
+    // two operands with such forms, a local and a literal, two locals.
+    enum class Shape : uint8_t { Operands, LocalConstant, Locals };
+    // numberBinary, numberLocalConstant or numberLocals made for the one
+    // operator `op` (the general one for operators without their own).
+    static NumberHandler numberHandler(Shape shape, TokenKind op);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
 

@@ -316,11 +316,12 @@ private:
         op.op = kind;
         op.left = operand(node->left, depth + 1);
         op.right = operand(node->right, depth + 1);
-        if (op.left->number && op.right->number) op.number = CodeRunner::numberBinary;
         if (op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
-            op.number = CodeRunner::numberLocals;
+            op.number = CodeRunner::numberHandler(CodeRunner::Shape::Locals, kind);
         else if (op.left->run == CodeRunner::local && op.right->number == CodeRunner::numberConstant)
-            op.number = CodeRunner::numberLocalConstant;
+            op.number = CodeRunner::numberHandler(CodeRunner::Shape::LocalConstant, kind);
+        else if (op.left->number && op.right->number)
+            op.number = CodeRunner::numberHandler(CodeRunner::Shape::Operands, kind);
         return &op;
     }
 

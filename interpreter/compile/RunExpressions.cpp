@@ -64,6 +64,69 @@ bool CodeRunner::numberLocals(Interpreter& interpreter, const Op& op, Number& ou
     return left && right && numberOperation(op.op, *left, *right, out);
 }
 
+namespace {
+
+// The plain-number forms made for one operator: the operator's switch is
+// decided when compiling, and two INTs take the shortest way.
+template <TokenKind kOp>
+struct NumberOperator {
+    static bool both(const Number& left, const Number& right, Number& out) {
+        if (!left.isFloat && !right.isFloat) return intOperation(kOp, left.i, right.i, out);
+        return floatOperation(kOp, left.asDouble(), right.asDouble(), out);
+    }
+    static bool values(const Value& left, const Value& right, Number& out) {
+        if (left.is(ValueType::Int) && right.is(ValueType::Int))
+            return intOperation(kOp, left.intValue(), right.intValue(), out);
+        return numberOperation(kOp, left, right, out);
+    }
+    static bool operands(Interpreter& interpreter, const Op& op, Number& out) {
+        Number left;
+        Number right;
+        return op.left->number(interpreter, *op.left, left) && op.right->number(interpreter, *op.right, right) &&
+               both(left, right, out);
+    }
+    static bool localConstant(Interpreter& interpreter, const Op& op, Number& out) {
+        const Value* left = CodeRunner::slot(interpreter, *op.left);
+        return left && values(*left, op.right->constant, out);
+    }
+    static bool locals(Interpreter& interpreter, const Op& op, Number& out) {
+        const Value* left = CodeRunner::slot(interpreter, *op.left);
+        const Value* right = CodeRunner::slot(interpreter, *op.right);
+        return left && right && values(*left, *right, out);
+    }
+    static NumberHandler handler(CodeRunner::Shape shape) {
+        switch (shape) {
+        case CodeRunner::Shape::LocalConstant: return localConstant;
+        case CodeRunner::Shape::Locals: return locals;
+        default: return operands;
+        }
+    }
+};
+
+} // namespace
+
+NumberHandler CodeRunner::numberHandler(Shape shape, TokenKind op) {
+    switch (op) {
+    case TokenKind::Plus: return NumberOperator<TokenKind::Plus>::handler(shape);
+    case TokenKind::Minus: return NumberOperator<TokenKind::Minus>::handler(shape);
+    case TokenKind::Star: return NumberOperator<TokenKind::Star>::handler(shape);
+    case TokenKind::Slash: return NumberOperator<TokenKind::Slash>::handler(shape);
+    case TokenKind::Percent: return NumberOperator<TokenKind::Percent>::handler(shape);
+    case TokenKind::Equal: return NumberOperator<TokenKind::Equal>::handler(shape);
+    case TokenKind::NotEqual: return NumberOperator<TokenKind::NotEqual>::handler(shape);
+    case TokenKind::Less: return NumberOperator<TokenKind::Less>::handler(shape);
+    case TokenKind::LessEqual: return NumberOperator<TokenKind::LessEqual>::handler(shape);
+    case TokenKind::Greater: return NumberOperator<TokenKind::Greater>::handler(shape);
+    case TokenKind::GreaterEqual: return NumberOperator<TokenKind::GreaterEqual>::handler(shape);
+    default:
+        switch (shape) {
+        case Shape::LocalConstant: return numberLocalConstant;
+        case Shape::Locals: return numberLocals;
+        default: return numberBinary;
+        }
+    }
+}
+
 bool CodeRunner::numberNot(Interpreter& interpreter, const Op& op, Number& out) {
     Number operand;
     if (!tryNumber(interpreter, *op.right, operand)) return false;

@@ -40,13 +40,16 @@ ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view na
 
 ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,
                                    Value* arguments) {
-    ScopeFrame& frame = pushFrame(name, label, 2);
-    std::vector<Variable>& variables = frame.variables;
-    variables.reserve(body.slotNames.size());
+    ScopeFrame& frame = nextFrame();
+    frame.name = name;
+    frame.label = label;
+    frame.level = 2;
+    if (frame.layout != body.serial) layOutFrame(frame, body);
+    // Every slot is UNDEFINED here.
+    Variable* variables = frame.variables.data();
     size_t slot = 0;
-    for (; slot < body.paramCount; ++slot) variables.push_back({body.slotNames[slot], std::move(arguments[slot])});
-    if (body.selfAfterParams) variables.push_back({body.slotNames[slot++], Value::makeObject()});
-    for (; slot < body.slotNames.size(); ++slot) variables.push_back({body.slotNames[slot], Value()});
+    for (; slot < body.paramCount; ++slot) variables[slot].value = std::move(arguments[slot]);
+    if (body.selfAfterParams) variables[slot].value = Value::makeObject();
     return frame;
 }
 

@@ -13,7 +13,9 @@
 // variables as (NameId, Value) pairs: a compiled body's frame is laid out from
 // the start so that its code reads slots by index, while the tree walker finds
 // them by a scan of interned ids, helped by a per-node slot hint. Frames are
-// kept and reused, so a call allocates nothing in the steady state. No
+// kept and reused, so a call allocates nothing in the steady state; a frame
+// last laid out for the same compiled body keeps its names, and entering it
+// only moves the arguments in. No
 // reference into a frame's variables is held across an evaluation, which may
 // add variables.
 //
@@ -26,6 +28,7 @@
 #pragma once
 
 #include "builtins/Lib.h"
+#include "compile/CompiledBody.h"
 #include "library/ScriptRandom.h"
 #include "parser/Parser.h"
 #include "platform/OutputStream.h"
@@ -35,14 +38,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorn {
-
-struct CompiledBody;
-struct Op;
 
 // The keys of an index path, outermost first; short paths need no heap.
 class PathKeys {
@@ -69,6 +71,11 @@ struct Variable {
 
 struct ScopeFrame {
     std::vector<Variable> variables;
+    // The serial of the compiled body the variables are laid out for (0:
+    // none). Such a frame, when not in use, holds exactly that body's slots,
+    // all UNDEFINED.
+    uint64_t layout = 0;
+    size_t layoutSize = 0; // and the number of its slots
     std::string_view name; // the definition's name, owned by its node
     const char* label = "program"; // "program", "function" or "class"
     int32_t level = 1;
@@ -117,8 +124,17 @@ public:
     // --- used by the evaluator's parts, the built-ins and the library ---------
     void evaluate(const SyntaxNode* node, Value& result);
     // Runs one compiled statement (or condition); running out of memory in
-    // it stops the run with an error line at it.
-    void runStatement(const Op& statement, Value& result);
+    // it stops the run with an error line at it, as in evaluate. Inline: it
+    // wraps every statement of every compiled body.
+    void runStatement(const Op& statement, Value& result) {
+        try {
+            statement.run(*this, statement, result);
+        } catch (const std::bad_alloc&) {
+            outOfMemory(statement.node, result);
+        } catch (const std::length_error&) {
+            outOfMemory(statement.node, result);
+        }
+    }
     void runtimeError(std::string_view message, const Token& token);
     // Stops the run because the native stack or the call depth ran out. The
     // levels it unwinds through go on with empty values, and their own error
@@ -137,7 +153,18 @@ public:
     // Replaces the frame stack by `frames` (before anything runs).
     void adoptFrames(std::vector<ScopeFrame> frames);
     ScopeFrame& pushFrame(std::string_view name, const char* label, int32_t level);
-    void popFrame();
+    void popFrame() {
+        if (depth_ == 0) return;
+        ScopeFrame& frame = *frames_[--depth_];
+        top_ = depth_ == 0 ? nullptr : frames_[depth_ - 1].get();
+        // A laid-out frame keeps its names for the next call of the same body
+        // at this depth; any other keeps its vector's capacity.
+        if (frame.layout == 0 || frame.variables.size() != frame.layoutSize) {
+            clearFrame(frame);
+            return;
+        }
+        for (Variable& variable : frame.variables) variable.value.reset();
+    }
 
     ScriptRandom& random() { return random_; }
 
@@ -251,6 +278,17 @@ private:
     Parser& parser_;
     uintptr_t stackLimit_; // calls below it report a runtime error (EvalCalls.cpp)
     static ScopeFrame& emptyFrame();
+
+    // Empties a popped frame that is not exactly in its layout.
+    static void clearFrame(ScopeFrame& frame);
+    // Gives a pooled frame the slots of `body`, all UNDEFINED.
+    static void layOutFrame(ScopeFrame& frame, const CompiledBody& body);
+    // The pooled frame for the next depth, made the top.
+    ScopeFrame& nextFrame() {
+        if (depth_ == frames_.size()) frames_.push_back(std::make_unique<ScopeFrame>());
+        top_ = frames_[depth_++].get();
+        return *top_;
+    }
 
     std::vector<std::unique_ptr<ScopeFrame>> frames_; // reused; addresses stay put
     size_t depth_ = 0;
