@@ -72,6 +72,8 @@ struct CodeRunner {
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
+    static void storeNumber(Interpreter& interpreter, const Op& op, const Number& number);
+    static void assignValue(Interpreter& interpreter, const Op& op, Value& result);
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void block(Interpreter& interpreter, const Op& op, Value& result);
     static void ifStatement(Interpreter& interpreter, const Op& op, Value& result);
@@ -102,6 +104,7 @@ struct CodeRunner {
     // operator `op` (the general one for operators without their own).
     static NumberHandler numberHandler(Shape shape, TokenKind op);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberLocalElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
 
     // The frame slot a `local` operation reads, or null when the frame is not

@@ -289,6 +289,8 @@ private:
             op.left = expression(node->left, asOperand, depth + 1);
             op.right = operand(node->right, depth + 1);
             if (asOperand && isVariableRead(node->left) && op.right->number) op.number = CodeRunner::numberElement;
+            if (op.number && op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
+                op.number = CodeRunner::numberLocalElement;
             op.borrowLeft = asOperand && op.left->run == CodeRunner::local && isPure(node->right);
             return &op;
         }

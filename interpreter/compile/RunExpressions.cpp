@@ -145,6 +145,17 @@ bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& o
     return numberFromValue(&storage->items[static_cast<size_t>(index.i)], out);
 }
 
+// The same for a local array variable indexed by a local variable.
+bool CodeRunner::numberLocalElement(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* container = interpreter.slotValue(op.left->slot, op.left->name);
+    const Value* index = interpreter.slotValue(op.right->slot, op.right->name);
+    ArrayStorage* storage = container ? container->array() : nullptr;
+    if (!storage || !index || !index->is(ValueType::Int)) return false;
+    int32_t at = index->intValue();
+    if (at < 0 || static_cast<size_t>(at) >= storage->items.size()) return false;
+    return numberFromValue(&storage->items[static_cast<size_t>(at)], out);
+}
+
 // A field `name.field` read without a method table or an error.
 bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out) {
     const Value* object = op.left->run == local ? interpreter.slotValue(op.left->slot, op.left->name)

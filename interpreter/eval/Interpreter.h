@@ -29,9 +29,11 @@
 
 #include "builtins/Lib.h"
 #include "compile/CompiledBody.h"
+#include "compile/Compiler.h"
 #include "library/ScriptRandom.h"
 #include "parser/Parser.h"
 #include "platform/OutputStream.h"
+#include "platform/Stack.h"
 #include "values/NumberOps.h"
 #include "values/Storage.h"
 #include "values/Value.h"
@@ -206,11 +208,45 @@ private:
     // other slot UNDEFINED, or a new object for a class's self.
     ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, size_t argBase);
     // The same with the parameters' values taken (moved) from `arguments`.
-    ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, Value* arguments);
+    // Inline, as the rest of a call's steps: it is the path of every call.
+    ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, Value* arguments) {
+        ScopeFrame& frame = nextFrame();
+        frame.name = name;
+        frame.label = label;
+        frame.level = 2;
+        if (frame.layout != body.serial) layOutFrame(frame, body);
+        // Every slot is UNDEFINED here.
+        Variable* variables = frame.variables.data();
+        size_t slot = 0;
+        for (; slot < body.paramCount; ++slot) variables[slot].value = std::move(arguments[slot]);
+        if (body.selfAfterParams) variables[slot].value = Value::makeObject();
+        return frame;
+    }
     // Runs a function's body in the frame enterBody pushed, pops it, and
     // leaves the returned value (or UNDEFINED) in `result`.
-    void runFunctionBody(const CompiledBody& body, Value& result);
-    const CompiledBody& compiledBody(const FunctionDefNode* definition);
+    void runFunctionBody(const CompiledBody& body, Value& result) {
+        for (const Op* statement : body.statements) {
+            runStatement(*statement, result);
+            switch (result.signal()) {
+            case ControlSignal::None:
+            case ControlSignal::OperandError: continue;
+            case ControlSignal::Break:
+            case ControlSignal::Continue: loopSignalInBody(*statement, result); return;
+            case ControlSignal::Return:
+                popFrame();
+                result.setSignal(ControlSignal::None);
+                return;
+            }
+        }
+        popFrame();
+        result.reset();
+    }
+    // `break` or `continue` ended a function's body: the error, the frame popped.
+    void loopSignalInBody(const Op& statement, Value& result);
+    const CompiledBody& compiledBody(const FunctionDefNode* definition) {
+        if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
+        return compiledBodyOf(definition);
+    }
 
     // Expressions
     void evaluateNode(const SyntaxNode* node, Value& result);
@@ -262,7 +298,17 @@ private:
     bool bindArguments(const FunctionDefNode* definition, const NodeList& args,
                        const std::vector<const Op*>* argOps, const Token& token, size_t implicitParams,
                        size_t& argBase);
-    bool enterCall(const Token& token);
+    // Whether one more nested script call fits (native stack and call depth);
+    // else the run stops with the stack overflow error at `token`.
+    bool enterCall(const Token& token) {
+        if (!stackBelow(stackLimit_) && depth_ < kMaxCallDepth) return true;
+        recursionTooDeep(token);
+        return false;
+    }
+    // Nested script calls beyond this many end with the stack overflow error
+    // even where the native stack would hold more: a runaway recursion then
+    // stops soon, without first touching a gigabyte of stack and frames.
+    static constexpr size_t kMaxCallDepth = 250000;
     void bindMethod(const FunctionDefNode* node, Value& result);
     // wantPath false: the caller looks at the value alone (evaluateOperand).
     void memberAccess(const BinaryOpNode* node, Value& result, bool wantPath);
