@@ -58,6 +58,10 @@ struct CodeRunner {
     static void constant(Interpreter& interpreter, const Op& op, Value& result);
     static void local(Interpreter& interpreter, const Op& op, Value& result);
     static void binary(Interpreter& interpreter, const Op& op, Value& result);
+    template <TokenKind kOp>
+    static void binaryFor(Interpreter& interpreter, const Op& op, Value& result);
+    // `binary` made for the one operator `op` where it has its own form.
+    static OpHandler binaryHandler(TokenKind op);
     static void logicalNot(Interpreter& interpreter, const Op& op, Value& result);
     static void index(Interpreter& interpreter, const Op& op, Value& result);
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);

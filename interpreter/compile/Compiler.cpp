@@ -314,7 +314,7 @@ private:
             return &op;
         }
         if (!isValueOperator(kind)) return tree(node, asOperand);
-        Op& op = make(CodeRunner::binary, node);
+        Op& op = make(CodeRunner::binaryHandler(kind), node);
         op.op = kind;
         op.left = operand(node->left, depth + 1);
         op.right = operand(node->right, depth + 1);

@@ -204,9 +204,15 @@ void CodeRunner::local(Interpreter& interpreter, const Op& op, Value& result) {
     interpreter.evaluateName(static_cast<const NameNode*>(op.node), result);
 }
 
-void CodeRunner::binary(Interpreter& interpreter, const Op& op, Value& result) {
+namespace {
+
+// A binary operator on two values: its plain-number form when it has one,
+// else both operands evaluated, then `plain` (the operator on two plain
+// numbers) or the operator on values in general.
+template <class Plain>
+void binaryWith(Interpreter& interpreter, const Op& op, Value& result, Plain plain) {
     result.reset();
-    if (interpreter.stopped_) return;
+    if (interpreter.stopped()) return;
     Number number;
     if (tryNumber(interpreter, op, number)) {
         number.store(result);
@@ -216,13 +222,39 @@ void CodeRunner::binary(Interpreter& interpreter, const Op& op, Value& result) {
     op.left->run(interpreter, *op.left, left);
     Value right;
     op.right->run(interpreter, *op.right, right);
-    if (numberOperation(op.op, left, right, number)) {
+    if (plain(left, right, number)) {
         number.store(result);
         return;
     }
     applyBinary(op.op, left, right, result);
     if (result.signal() == ControlSignal::OperandError)
         interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+} // namespace
+
+void CodeRunner::binary(Interpreter& interpreter, const Op& op, Value& result) {
+    binaryWith(interpreter, op, result, [&op](const Value& left, const Value& right, Number& out) {
+        return numberOperation(op.op, left, right, out);
+    });
+}
+
+template <TokenKind kOp>
+void CodeRunner::binaryFor(Interpreter& interpreter, const Op& op, Value& result) {
+    binaryWith(interpreter, op, result, NumberOperator<kOp>::values);
+}
+
+OpHandler CodeRunner::binaryHandler(TokenKind op) {
+    switch (op) {
+    case TokenKind::Plus: return binaryFor<TokenKind::Plus>;
+    case TokenKind::Minus: return binaryFor<TokenKind::Minus>;
+    case TokenKind::Star: return binaryFor<TokenKind::Star>;
+    case TokenKind::Slash: return binaryFor<TokenKind::Slash>;
+    case TokenKind::Less: return binaryFor<TokenKind::Less>;
+    case TokenKind::Greater: return binaryFor<TokenKind::Greater>;
+    case TokenKind::Equal: return binaryFor<TokenKind::Equal>;
+    default: return binary;
+    }
 }
 
 void CodeRunner::logicalNot(Interpreter& interpreter, const Op& op, Value& result) {
