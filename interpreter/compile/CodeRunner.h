@@ -58,6 +58,10 @@ struct CodeRunner {
     static void constant(Interpreter& interpreter, const Op& op, Value& result);
     static void local(Interpreter& interpreter, const Op& op, Value& result);
     static void binary(Interpreter& interpreter, const Op& op, Value& result);
+    template <TokenKind kOp>
+    static void binaryFor(Interpreter& interpreter, const Op& op, Value& result);
+    // `binary` made for the one operator `op` where it has its own form.
+    static OpHandler binaryHandler(TokenKind op);
     static void logicalNot(Interpreter& interpreter, const Op& op, Value& result);
     static void index(Interpreter& interpreter, const Op& op, Value& result);
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
@@ -79,6 +83,8 @@ struct CodeRunner {
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
+    static void storeNumber(Interpreter& interpreter, const Op& op, const Number& number);
+    static void assignValue(Interpreter& interpreter, const Op& op, Value& result);
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void block(Interpreter& interpreter, const Op& op, Value& result);
     static void ifStatement(Interpreter& interpreter, const Op& op, Value& result);
@@ -102,7 +108,14 @@ struct CodeRunner {
     static bool numberLocalConstant(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocals(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
+    // The operand shapes an operator's plain-number form is made for: any
+    // two operands with such forms, a local and a literal, two locals.
+    enum class Shape : uint8_t { Operands, LocalConstant, Locals };
+    // numberBinary, numberLocalConstant or numberLocals made for the one
+    // operator `op` (the general one for operators without their own).
+    static NumberHandler numberHandler(Shape shape, TokenKind op);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberLocalElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocalField(Interpreter& interpreter, const Op& op, Number& out);
 

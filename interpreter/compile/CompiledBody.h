@@ -19,6 +19,7 @@
 #include "parser/SyntaxNode.h"
 #include "values/Value.h"
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <vector>
@@ -72,10 +73,19 @@ struct CompiledBody {
     bool selfAfterParams = false; // a class: slot paramCount is self, a new object
     std::vector<const Op*> statements;
     std::deque<Op> ops; // owns every operation of the body
+    // Unique in the process and never reused: a pooled frame laid out for
+    // this body knows it by this number (ScopeFrame::layout).
+    const uint64_t serial = nextSerial();
 
     CompiledBody() = default;
     CompiledBody(const CompiledBody&) = delete;
     CompiledBody& operator=(const CompiledBody&) = delete;
+
+private:
+    static uint64_t nextSerial() {
+        static std::atomic<uint64_t> last{0};
+        return last.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
 };
 
 } // namespace vorn

@@ -301,6 +301,8 @@ private:
             op.left = expression(node->left, asOperand, depth + 1);
             op.right = operand(node->right, depth + 1);
             if (asOperand && isVariableRead(node->left) && op.right->number) op.number = CodeRunner::numberElement;
+            if (op.number && op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
+                op.number = CodeRunner::numberLocalElement;
             op.borrowLeft = op.left->run == CodeRunner::local && isPure(node->right);
             return &op;
         }
@@ -326,15 +328,16 @@ private:
             return &op;
         }
         if (!isValueOperator(kind)) return tree(node, asOperand);
-        Op& op = make(CodeRunner::binary, node);
+        Op& op = make(CodeRunner::binaryHandler(kind), node);
         op.op = kind;
         op.left = operand(node->left, depth + 1);
         op.right = operand(node->right, depth + 1);
-        if (op.left->number && op.right->number) op.number = CodeRunner::numberBinary;
         if (op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
-            op.number = CodeRunner::numberLocals;
+            op.number = CodeRunner::numberHandler(CodeRunner::Shape::Locals, kind);
         else if (op.left->run == CodeRunner::local && op.right->number == CodeRunner::numberConstant)
-            op.number = CodeRunner::numberLocalConstant;
+            op.number = CodeRunner::numberHandler(CodeRunner::Shape::LocalConstant, kind);
+        else if (op.left->number && op.right->number)
+            op.number = CodeRunner::numberHandler(CodeRunner::Shape::Operands, kind);
         return &op;
     }
 

@@ -65,6 +65,69 @@ bool CodeRunner::numberLocals(Interpreter& interpreter, const Op& op, Number& ou
     return left && right && numberOperation(op.op, *left, *right, out);
 }
 
+namespace {
+
+// The plain-number forms made for one operator: the operator's switch is
+// decided when compiling, and two INTs take the shortest way.
+template <TokenKind kOp>
+struct NumberOperator {
+    static bool both(const Number& left, const Number& right, Number& out) {
+        if (!left.isFloat && !right.isFloat) return intOperation(kOp, left.i, right.i, out);
+        return floatOperation(kOp, left.asDouble(), right.asDouble(), out);
+    }
+    static bool values(const Value& left, const Value& right, Number& out) {
+        if (left.is(ValueType::Int) && right.is(ValueType::Int))
+            return intOperation(kOp, left.intValue(), right.intValue(), out);
+        return numberOperation(kOp, left, right, out);
+    }
+    static bool operands(Interpreter& interpreter, const Op& op, Number& out) {
+        Number left;
+        Number right;
+        return op.left->number(interpreter, *op.left, left) && op.right->number(interpreter, *op.right, right) &&
+               both(left, right, out);
+    }
+    static bool localConstant(Interpreter& interpreter, const Op& op, Number& out) {
+        const Value* left = CodeRunner::slot(interpreter, *op.left);
+        return left && values(*left, op.right->constant, out);
+    }
+    static bool locals(Interpreter& interpreter, const Op& op, Number& out) {
+        const Value* left = CodeRunner::slot(interpreter, *op.left);
+        const Value* right = CodeRunner::slot(interpreter, *op.right);
+        return left && right && values(*left, *right, out);
+    }
+    static NumberHandler handler(CodeRunner::Shape shape) {
+        switch (shape) {
+        case CodeRunner::Shape::LocalConstant: return localConstant;
+        case CodeRunner::Shape::Locals: return locals;
+        default: return operands;
+        }
+    }
+};
+
+} // namespace
+
+NumberHandler CodeRunner::numberHandler(Shape shape, TokenKind op) {
+    switch (op) {
+    case TokenKind::Plus: return NumberOperator<TokenKind::Plus>::handler(shape);
+    case TokenKind::Minus: return NumberOperator<TokenKind::Minus>::handler(shape);
+    case TokenKind::Star: return NumberOperator<TokenKind::Star>::handler(shape);
+    case TokenKind::Slash: return NumberOperator<TokenKind::Slash>::handler(shape);
+    case TokenKind::Percent: return NumberOperator<TokenKind::Percent>::handler(shape);
+    case TokenKind::Equal: return NumberOperator<TokenKind::Equal>::handler(shape);
+    case TokenKind::NotEqual: return NumberOperator<TokenKind::NotEqual>::handler(shape);
+    case TokenKind::Less: return NumberOperator<TokenKind::Less>::handler(shape);
+    case TokenKind::LessEqual: return NumberOperator<TokenKind::LessEqual>::handler(shape);
+    case TokenKind::Greater: return NumberOperator<TokenKind::Greater>::handler(shape);
+    case TokenKind::GreaterEqual: return NumberOperator<TokenKind::GreaterEqual>::handler(shape);
+    default:
+        switch (shape) {
+        case Shape::LocalConstant: return numberLocalConstant;
+        case Shape::Locals: return numberLocals;
+        default: return numberBinary;
+        }
+    }
+}
+
 bool CodeRunner::numberNot(Interpreter& interpreter, const Op& op, Number& out) {
     Number operand;
     if (!tryNumber(interpreter, *op.right, operand)) return false;
@@ -81,6 +144,17 @@ bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& o
     if (!storage || !tryNumber(interpreter, *op.right, index) || index.isFloat) return false;
     if (index.i < 0 || static_cast<size_t>(index.i) >= storage->items.size()) return false;
     return numberFromValue(&storage->items[static_cast<size_t>(index.i)], out);
+}
+
+// The same for a local array variable indexed by a local variable.
+bool CodeRunner::numberLocalElement(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* container = interpreter.slotValue(op.left->slot, op.left->name);
+    const Value* index = interpreter.slotValue(op.right->slot, op.right->name);
+    ArrayStorage* storage = container ? container->array() : nullptr;
+    if (!storage || !index || !index->is(ValueType::Int)) return false;
+    int32_t at = index->intValue();
+    if (at < 0 || static_cast<size_t>(at) >= storage->items.size()) return false;
+    return numberFromValue(&storage->items[static_cast<size_t>(at)], out);
 }
 
 // A field `name.field` read without a method table or an error.
@@ -135,9 +209,15 @@ void CodeRunner::local(Interpreter& interpreter, const Op& op, Value& result) {
     interpreter.evaluateName(static_cast<const NameNode*>(op.node), result);
 }
 
-void CodeRunner::binary(Interpreter& interpreter, const Op& op, Value& result) {
+namespace {
+
+// A binary operator on two values: its plain-number form when it has one,
+// else both operands evaluated, then `plain` (the operator on two plain
+// numbers) or the operator on values in general.
+template <class Plain>
+void binaryWith(Interpreter& interpreter, const Op& op, Value& result, Plain plain) {
     result.reset();
-    if (interpreter.stopped_) return;
+    if (interpreter.stopped()) return;
     Number number;
     if (tryNumber(interpreter, op, number)) {
         number.store(result);
@@ -147,13 +227,39 @@ void CodeRunner::binary(Interpreter& interpreter, const Op& op, Value& result) {
     op.left->run(interpreter, *op.left, left);
     Value right;
     op.right->run(interpreter, *op.right, right);
-    if (numberOperation(op.op, left, right, number)) {
+    if (plain(left, right, number)) {
         number.store(result);
         return;
     }
     applyBinary(op.op, left, right, result);
     if (result.signal() == ControlSignal::OperandError)
         interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+} // namespace
+
+void CodeRunner::binary(Interpreter& interpreter, const Op& op, Value& result) {
+    binaryWith(interpreter, op, result, [&op](const Value& left, const Value& right, Number& out) {
+        return numberOperation(op.op, left, right, out);
+    });
+}
+
+template <TokenKind kOp>
+void CodeRunner::binaryFor(Interpreter& interpreter, const Op& op, Value& result) {
+    binaryWith(interpreter, op, result, NumberOperator<kOp>::values);
+}
+
+OpHandler CodeRunner::binaryHandler(TokenKind op) {
+    switch (op) {
+    case TokenKind::Plus: return binaryFor<TokenKind::Plus>;
+    case TokenKind::Minus: return binaryFor<TokenKind::Minus>;
+    case TokenKind::Star: return binaryFor<TokenKind::Star>;
+    case TokenKind::Slash: return binaryFor<TokenKind::Slash>;
+    case TokenKind::Less: return binaryFor<TokenKind::Less>;
+    case TokenKind::Greater: return binaryFor<TokenKind::Greater>;
+    case TokenKind::Equal: return binaryFor<TokenKind::Equal>;
+    default: return binary;
+    }
 }
 
 void CodeRunner::logicalNot(Interpreter& interpreter, const Op& op, Value& result) {

@@ -66,20 +66,32 @@ void CodeRunner::storedValue(Interpreter& interpreter, const SyntaxNode* node, c
 void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
-    auto* assign = static_cast<const AssignNode*>(op.node);
     Number number;
     if (op.numericStore && op.right->number(interpreter, *op.right, number)) {
-        // Stored in place as the new plain number it is.
-        Value& variable = interpreter.localForStore(op.slot, assign->target);
-        number.store(variable);
-        variable.clearAttrs();
-        variable.clearPath();
-        variable.setSignal(ControlSignal::None);
+        storeNumber(interpreter, op, number);
         return;
     }
+    assignValue(interpreter, op, result);
+}
+
+// The plain number of an operator stored in place, as the new plain number
+// it is.
+void CodeRunner::storeNumber(Interpreter& interpreter, const Op& op, const Number& number) {
+    Value* variable = interpreter.slotValue(op.slot, op.name);
+    if (!variable) variable = &interpreter.localForStore(op.slot, static_cast<const AssignNode*>(op.node)->target);
+    number.store(*variable);
+    variable->clearAttrs();
+    variable->clearPath();
+    variable->setSignal(ControlSignal::None);
+}
+
+// The value of the right side, whatever it is, stored into the local.
+[[gnu::noinline]] void CodeRunner::assignValue(Interpreter& interpreter, const Op& op, Value& result) {
+    auto* assign = static_cast<const AssignNode*>(op.node);
     run(interpreter, op.right, result);
     result.clearPath();
-    interpreter.localForStore(op.slot, assign->target) = std::move(result);
+    Value* variable = interpreter.slotValue(op.slot, op.name);
+    *(variable ? variable : &interpreter.localForStore(op.slot, assign->target)) = std::move(result);
     result.reset();
 }
 
@@ -140,7 +152,7 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
 // assignment.
 void CodeRunner::appendLocal(Interpreter& interpreter, const Op& op, Value& result) {
     const Value* variable = interpreter.slotValue(op.slot, op.name);
-    if (variable && variable->ownsStringAlone()) {
+    if (variable && variable->is(ValueType::String) && variable->ownsStringAlone()) {
         interpreter.evaluate(op.node, result);
         return;
     }

@@ -11,26 +11,6 @@
 
 namespace vorn {
 
-namespace {
-
-// Nested script calls beyond this many end with the stack overflow error even
-// where the native stack would hold more: a runaway recursion then stops
-// soon, without first touching a gigabyte of stack and frames.
-constexpr size_t kMaxCallDepth = 250000;
-
-} // namespace
-
-bool Interpreter::enterCall(const Token& token) {
-    if (!stackBelow(stackLimit_) && depth_ < kMaxCallDepth) return true;
-    recursionTooDeep(token);
-    return false;
-}
-
-const CompiledBody& Interpreter::compiledBody(const FunctionDefNode* definition) {
-    if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
-    return compiledBodyOf(definition);
-}
-
 ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,
                                    size_t argBase) {
     ScopeFrame& frame = enterBody(body, name, label, argStack_.data() + argBase);
@@ -38,36 +18,8 @@ ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view na
     return frame;
 }
 
-ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,
-                                   Value* arguments) {
-    ScopeFrame& frame = pushFrame(name, label, 2);
-    std::vector<Variable>& variables = frame.variables;
-    variables.reserve(body.slotNames.size());
-    size_t slot = 0;
-    for (; slot < body.paramCount; ++slot) variables.push_back({body.slotNames[slot], std::move(arguments[slot])});
-    if (body.selfAfterParams) variables.push_back({body.slotNames[slot++], Value::makeObject()});
-    for (; slot < body.slotNames.size(); ++slot) variables.push_back({body.slotNames[slot], Value()});
-    return frame;
-}
-
-void Interpreter::runFunctionBody(const CompiledBody& body, Value& result) {
-    for (const Op* statement : body.statements) {
-        runStatement(*statement, result);
-        switch (result.signal()) {
-        case ControlSignal::None:
-        case ControlSignal::OperandError: continue;
-        case ControlSignal::Break:
-        case ControlSignal::Continue:
-            runtimeError("break/continue is not in loop", statement->node->token);
-            popFrame();
-            result.reset();
-            return;
-        case ControlSignal::Return:
-            popFrame();
-            result.setSignal(ControlSignal::None);
-            return;
-        }
-    }
+void Interpreter::loopSignalInBody(const Op& statement, Value& result) {
+    runtimeError("break/continue is not in loop", statement.node->token);
     popFrame();
     result.reset();
 }

@@ -27,17 +27,6 @@ void Interpreter::evaluate(const SyntaxNode* node, Value& result) {
     }
 }
 
-void Interpreter::runStatement(const Op& statement, Value& result) {
-    // As in evaluate: running out of memory stops the run at this statement.
-    try {
-        statement.run(*this, statement, result);
-    } catch (const std::bad_alloc&) {
-        outOfMemory(statement.node, result);
-    } catch (const std::length_error&) {
-        outOfMemory(statement.node, result);
-    }
-}
-
 void Interpreter::outOfMemory(const SyntaxNode* node, Value& result) {
     result.reset();
     if (!stopped_) runtimeError("not enough memory", node->token);

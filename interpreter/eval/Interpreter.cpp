@@ -72,20 +72,26 @@ ScopeFrame& Interpreter::emptyFrame() {
 
 
 ScopeFrame& Interpreter::pushFrame(std::string_view name, const char* label, int32_t level) {
-    if (depth_ == frames_.size()) frames_.push_back(std::make_unique<ScopeFrame>());
-    ScopeFrame& frame = *frames_[depth_++];
-    top_ = &frame;
+    ScopeFrame& frame = nextFrame();
+    clearFrame(frame);
     frame.name = name;
     frame.label = label;
     frame.level = level;
     return frame;
 }
 
-void Interpreter::popFrame() {
-    if (depth_ == 0) return;
-    // Keeps the vector's capacity for the next call at this depth.
-    frames_[--depth_]->variables.clear();
-    top_ = depth_ == 0 ? nullptr : frames_[depth_ - 1].get();
+void Interpreter::clearFrame(ScopeFrame& frame) {
+    frame.variables.clear();
+    frame.layout = 0;
+}
+
+void Interpreter::layOutFrame(ScopeFrame& frame, const CompiledBody& body) {
+    std::vector<Variable>& variables = frame.variables;
+    variables.clear();
+    variables.reserve(body.slotNames.size());
+    for (NameId slotName : body.slotNames) variables.push_back({slotName, Value()});
+    frame.layout = body.serial;
+    frame.layoutSize = variables.size();
 }
 
 std::vector<ScopeFrame> Interpreter::snapshotFrames() const {

@@ -13,7 +13,9 @@
 // variables as (NameId, Value) pairs: a compiled body's frame is laid out from
 // the start so that its code reads slots by index, while the tree walker finds
 // them by a scan of interned ids, helped by a per-node slot hint. Frames are
-// kept and reused, so a call allocates nothing in the steady state. No
+// kept and reused, so a call allocates nothing in the steady state; a frame
+// last laid out for the same compiled body keeps its names, and entering it
+// only moves the arguments in. No
 // reference into a frame's variables is held across an evaluation, which may
 // add variables.
 //
@@ -26,24 +28,26 @@
 #pragma once
 
 #include "builtins/Lib.h"
+#include "compile/CompiledBody.h"
+#include "compile/Compiler.h"
 #include "compile/MemberCache.h"
 #include "library/ScriptRandom.h"
 #include "parser/Parser.h"
 #include "platform/OutputStream.h"
+#include "platform/Stack.h"
 #include "values/NumberOps.h"
 #include "values/Storage.h"
 #include "values/Value.h"
 
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vorn {
-
-struct CompiledBody;
-struct Op;
 
 // The keys of an index path, outermost first; short paths need no heap.
 class PathKeys {
@@ -70,6 +74,11 @@ struct Variable {
 
 struct ScopeFrame {
     std::vector<Variable> variables;
+    // The serial of the compiled body the variables are laid out for (0:
+    // none). Such a frame, when not in use, holds exactly that body's slots,
+    // all UNDEFINED.
+    uint64_t layout = 0;
+    size_t layoutSize = 0; // and the number of its slots
     std::string_view name; // the definition's name, owned by its node
     const char* label = "program"; // "program", "function" or "class"
     int32_t level = 1;
@@ -118,8 +127,17 @@ public:
     // --- used by the evaluator's parts, the built-ins and the library ---------
     void evaluate(const SyntaxNode* node, Value& result);
     // Runs one compiled statement (or condition); running out of memory in
-    // it stops the run with an error line at it.
-    void runStatement(const Op& statement, Value& result);
+    // it stops the run with an error line at it, as in evaluate. Inline: it
+    // wraps every statement of every compiled body.
+    void runStatement(const Op& statement, Value& result) {
+        try {
+            statement.run(*this, statement, result);
+        } catch (const std::bad_alloc&) {
+            outOfMemory(statement.node, result);
+        } catch (const std::length_error&) {
+            outOfMemory(statement.node, result);
+        }
+    }
     void runtimeError(std::string_view message, const Token& token);
     // Stops the run because the native stack or the call depth ran out. The
     // levels it unwinds through go on with empty values, and their own error
@@ -138,7 +156,18 @@ public:
     // Replaces the frame stack by `frames` (before anything runs).
     void adoptFrames(std::vector<ScopeFrame> frames);
     ScopeFrame& pushFrame(std::string_view name, const char* label, int32_t level);
-    void popFrame();
+    void popFrame() {
+        if (depth_ == 0) return;
+        ScopeFrame& frame = *frames_[--depth_];
+        top_ = depth_ == 0 ? nullptr : frames_[depth_ - 1].get();
+        // A laid-out frame keeps its names for the next call of the same body
+        // at this depth; any other keeps its vector's capacity.
+        if (frame.layout == 0 || frame.variables.size() != frame.layoutSize) {
+            clearFrame(frame);
+            return;
+        }
+        for (Variable& variable : frame.variables) variable.value.reset();
+    }
 
     ScriptRandom& random() { return random_; }
 
@@ -180,11 +209,45 @@ private:
     // other slot UNDEFINED, or a new object for a class's self.
     ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, size_t argBase);
     // The same with the parameters' values taken (moved) from `arguments`.
-    ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, Value* arguments);
+    // Inline, as the rest of a call's steps: it is the path of every call.
+    ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, Value* arguments) {
+        ScopeFrame& frame = nextFrame();
+        frame.name = name;
+        frame.label = label;
+        frame.level = 2;
+        if (frame.layout != body.serial) layOutFrame(frame, body);
+        // Every slot is UNDEFINED here.
+        Variable* variables = frame.variables.data();
+        size_t slot = 0;
+        for (; slot < body.paramCount; ++slot) variables[slot].value = std::move(arguments[slot]);
+        if (body.selfAfterParams) variables[slot].value = Value::makeObject();
+        return frame;
+    }
     // Runs a function's body in the frame enterBody pushed, pops it, and
     // leaves the returned value (or UNDEFINED) in `result`.
-    void runFunctionBody(const CompiledBody& body, Value& result);
-    const CompiledBody& compiledBody(const FunctionDefNode* definition);
+    void runFunctionBody(const CompiledBody& body, Value& result) {
+        for (const Op* statement : body.statements) {
+            runStatement(*statement, result);
+            switch (result.signal()) {
+            case ControlSignal::None:
+            case ControlSignal::OperandError: continue;
+            case ControlSignal::Break:
+            case ControlSignal::Continue: loopSignalInBody(*statement, result); return;
+            case ControlSignal::Return:
+                popFrame();
+                result.setSignal(ControlSignal::None);
+                return;
+            }
+        }
+        popFrame();
+        result.reset();
+    }
+    // `break` or `continue` ended a function's body: the error, the frame popped.
+    void loopSignalInBody(const Op& statement, Value& result);
+    const CompiledBody& compiledBody(const FunctionDefNode* definition) {
+        if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
+        return compiledBodyOf(definition);
+    }
 
     // Expressions
     void evaluateNode(const SyntaxNode* node, Value& result);
@@ -236,7 +299,17 @@ private:
     bool bindArguments(const FunctionDefNode* definition, const NodeList& args,
                        const std::vector<const Op*>* argOps, const Token& token, size_t implicitParams,
                        size_t& argBase);
-    bool enterCall(const Token& token);
+    // Whether one more nested script call fits (native stack and call depth);
+    // else the run stops with the stack overflow error at `token`.
+    bool enterCall(const Token& token) {
+        if (!stackBelow(stackLimit_) && depth_ < kMaxCallDepth) return true;
+        recursionTooDeep(token);
+        return false;
+    }
+    // Nested script calls beyond this many end with the stack overflow error
+    // even where the native stack would hold more: a runaway recursion then
+    // stops soon, without first touching a gigabyte of stack and frames.
+    static constexpr size_t kMaxCallDepth = 250000;
     void bindMethod(const FunctionDefNode* node, Value& result);
     // wantPath false: the caller looks at the value alone (evaluateOperand).
     void memberAccess(const BinaryOpNode* node, Value& result, bool wantPath);
@@ -255,6 +328,17 @@ private:
     Parser& parser_;
     uintptr_t stackLimit_; // calls below it report a runtime error (EvalCalls.cpp)
     static ScopeFrame& emptyFrame();
+
+    // Empties a popped frame that is not exactly in its layout.
+    static void clearFrame(ScopeFrame& frame);
+    // Gives a pooled frame the slots of `body`, all UNDEFINED.
+    static void layOutFrame(ScopeFrame& frame, const CompiledBody& body);
+    // The pooled frame for the next depth, made the top.
+    ScopeFrame& nextFrame() {
+        if (depth_ == frames_.size()) frames_.push_back(std::make_unique<ScopeFrame>());
+        top_ = frames_[depth_++].get();
+        return *top_;
+    }
 
     std::vector<std::unique_ptr<ScopeFrame>> frames_; // reused; addresses stay put
     size_t depth_ = 0;
