@@ -7,7 +7,6 @@
 #include "compile/CompiledBody.h"
 #include "compile/Compiler.h"
 #include "eval/Interpreter.h"
-#include "platform/Stack.h"
 
 namespace vorn {
 

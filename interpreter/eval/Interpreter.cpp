@@ -87,6 +87,7 @@ void Interpreter::clearFrame(ScopeFrame& frame) {
 
 void Interpreter::layOutFrame(ScopeFrame& frame, const CompiledBody& body) {
     std::vector<Variable>& variables = frame.variables;
+    frame.layout = 0; // until the slots are all in place
     variables.clear();
     variables.reserve(body.slotNames.size());
     for (NameId slotName : body.slotNames) variables.push_back({slotName, Value()});
