@@ -112,7 +112,8 @@ TEST_F(EntryArenaTest, ManySmallDictionariesKeepTheirOwnEntries) {
         DictStorage& storage = *dicts[i].dict();
         int count = static_cast<int>(i % 11);
         ASSERT_EQ(storage.entries.size(), static_cast<size_t>(count) + 1);
-        for (int k = 0; k < count; ++k) EXPECT_EQ(storage.entries.find(num(k))->second.intValue(), k + static_cast<int>(i));
+        for (int k = 0; k < count; ++k)
+            EXPECT_EQ(storage.entries.find(num(k))->second.intValue(), k + static_cast<int>(i));
         for (auto& entry : storage.entries) EXPECT_TRUE(nodes.insert(&entry).second);
     }
 }
