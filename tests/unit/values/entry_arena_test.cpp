@@ -19,15 +19,15 @@ using test::num;
 
 using EntryArenaTest = test::StorageBalanced;
 
-EntryArena& arenaOf(DictStorage& dict) {
-    return *dict.entries.get_allocator().arena;
-}
-
 void fill(DictStorage& dict, int count, int offset = 0) {
     for (int i = 0; i < count; ++i) dict.entryFor(num(i)) = num(i + offset);
 }
 
 #ifndef VORN_SANITIZED
+EntryArena& arenaOf(DictStorage& dict) {
+    return *dict.entries.get_allocator().arena;
+}
+
 TEST_F(EntryArenaTest, ARemovedEntryServesTheNextInsertion) {
     Value dict = Value::makeDict();
     DictStorage& storage = *dict.dict();
