@@ -311,6 +311,26 @@ void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& res
     interpreter.readElement(container, key, result);
 }
 
+// What member does once its receiver is evaluated: the arguments, then the
+// method table or the object's member.
+void CodeRunner::memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result) {
+    Lib* table = interpreter.methodTableFor(receiver.type());
+    if (table && op.list.size() <= InlineArguments::kCapacity) {
+        tableMethod(interpreter, op, *table, receiver, result);
+        return;
+    }
+    size_t argBase = interpreter.argStack_.size();
+    for (const Op* argument : op.list) {
+        Value value;
+        argument->run(interpreter, *argument, value);
+        interpreter.argStack_.push_back(std::move(value));
+    }
+    auto* node = static_cast<const BinaryOpNode*>(op.node);
+    interpreter.dispatchMember(node, receiver, argBase, result, !op.operandOnly);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", node->token);
+}
+
 // A member access: a field, a method of a script object, or a method of the
 // string, array or dictionary tables.
 void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
@@ -330,20 +350,7 @@ void CodeRunner::member(Interpreter& interpreter, const Op& op, Value& result) {
         op.left->run(interpreter, *op.left, evaluated);
         receiver = &evaluated;
     }
-    Lib* table = interpreter.methodTableFor(receiver->type());
-    if (table && op.list.size() <= InlineArguments::kCapacity) {
-        tableMethod(interpreter, op, *table, *receiver, result);
-        return;
-    }
-    size_t argBase = interpreter.argStack_.size();
-    for (const Op* argument : op.list) {
-        Value value;
-        argument->run(interpreter, *argument, value);
-        interpreter.argStack_.push_back(std::move(value));
-    }
-    interpreter.dispatchMember(node, *receiver, argBase, result, !op.operandOnly);
-    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
-        interpreter.runtimeError("unsupported operand type", node->token);
+    memberOn(interpreter, op, *receiver, result);
 }
 
 namespace {
@@ -395,26 +402,6 @@ private:
 };
 
 } // namespace
-
-// What member does once its receiver is evaluated: the arguments, then the
-// method table or the object's member.
-void CodeRunner::memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result) {
-    Lib* table = interpreter.methodTableFor(receiver.type());
-    if (table && op.list.size() <= InlineArguments::kCapacity) {
-        tableMethod(interpreter, op, *table, receiver, result);
-        return;
-    }
-    size_t argBase = interpreter.argStack_.size();
-    for (const Op* argument : op.list) {
-        Value value;
-        argument->run(interpreter, *argument, value);
-        interpreter.argStack_.push_back(std::move(value));
-    }
-    auto* node = static_cast<const BinaryOpNode*>(op.node);
-    interpreter.dispatchMember(node, receiver, argBase, result, !op.operandOnly);
-    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
-        interpreter.runtimeError("unsupported operand type", node->token);
-}
 
 // A method of the string, array or dictionary table, its few arguments kept
 // on the native stack: what dispatchMember does for these receivers.
