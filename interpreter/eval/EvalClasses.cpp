@@ -29,12 +29,9 @@ NameId resolveNameId(std::atomic<uint32_t>& cache, std::string_view text) {
 
 } // namespace
 
-MethodCode Interpreter::memberMethodCode(const MemberNode* member) {
-    int32_t code = member->methodCode.load(std::memory_order_relaxed);
-    if (code == -2) {
-        code = static_cast<int32_t>(methodCodeOf(member->token.text));
-        member->methodCode.store(code, std::memory_order_relaxed);
-    }
+MethodCode Interpreter::resolveMethodCode(const MemberNode* member) {
+    auto code = static_cast<int32_t>(methodCodeOf(member->token.text));
+    member->methodCode.store(code, std::memory_order_relaxed);
     return static_cast<MethodCode>(code);
 }
 
@@ -59,15 +56,6 @@ void Interpreter::bindMethod(const FunctionDefNode* node, Value& result) {
     NameId key = resolveNameId(node->memberNameId, std::string_view(node->name).substr(dot + 1));
     self->dict()->entryFor(internedString(key)) = std::move(method);
     result.reset();
-}
-
-Lib* Interpreter::methodTableFor(ValueType type) {
-    switch (type) {
-    case ValueType::String: return &stringMethods_;
-    case ValueType::Array: return &arrayMethods_;
-    case ValueType::Dict: return &dictMethods_;
-    default: return nullptr;
-    }
 }
 
 // A string, array or dictionary receiver named by a variable is used where it

@@ -255,7 +255,12 @@ private:
     void evaluateMainDef(const MainDefNode* node, Value& result);
     void evaluateBinary(const BinaryOpNode* node, Value& result);
     void readElement(const Value& container, const Value& key, Value& result);
-    static MethodCode memberMethodCode(const MemberNode* member);
+    // The member's method code, worked out on first use and kept in its node.
+    static MethodCode memberMethodCode(const MemberNode* member) {
+        int32_t code = member->methodCode.load(std::memory_order_relaxed);
+        return code == -2 ? resolveMethodCode(member) : static_cast<MethodCode>(code);
+    }
+    static MethodCode resolveMethodCode(const MemberNode* member);
     static const Value& memberKey(const MemberNode* member); // the member name as a shared STRING
     static bool isPrivateMember(std::string_view name);
     // A field read `name.field` that needs no method table and reports no
@@ -323,7 +328,14 @@ private:
     // Runs a method's body in the frame enterBody pushed, and pops it: a
     // returned value goes to `result`, which keeps what it held otherwise.
     void runMethodBody(const CompiledBody& body, Value& result);
-    Lib* methodTableFor(ValueType type);
+    Lib* methodTableFor(ValueType type) {
+        switch (type) {
+        case ValueType::String: return &stringMethods_;
+        case ValueType::Array: return &arrayMethods_;
+        case ValueType::Dict: return &dictMethods_;
+        default: return nullptr;
+        }
+    }
 
     Parser& parser_;
     uintptr_t stackLimit_; // calls below it report a runtime error (EvalCalls.cpp)
