@@ -311,6 +311,17 @@ void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& res
     interpreter.readElement(container, key, result);
 }
 
+// Evaluates the arguments of `op` onto the argument stack; where they start.
+size_t CodeRunner::pushArguments(Interpreter& interpreter, const Op& op) {
+    size_t argBase = interpreter.argStack_.size();
+    for (const Op* argument : op.list) {
+        Value value;
+        argument->run(interpreter, *argument, value);
+        interpreter.argStack_.push_back(std::move(value));
+    }
+    return argBase;
+}
+
 // What member does once its receiver is evaluated: the arguments, then the
 // method table or the object's member.
 void CodeRunner::memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result) {
@@ -319,12 +330,7 @@ void CodeRunner::memberOn(Interpreter& interpreter, const Op& op, const Value& r
         tableMethod(interpreter, op, *table, receiver, result);
         return;
     }
-    size_t argBase = interpreter.argStack_.size();
-    for (const Op* argument : op.list) {
-        Value value;
-        argument->run(interpreter, *argument, value);
-        interpreter.argStack_.push_back(std::move(value));
-    }
+    size_t argBase = pushArguments(interpreter, op);
     auto* node = static_cast<const BinaryOpNode*>(op.node);
     interpreter.dispatchMember(node, receiver, argBase, result, !op.operandOnly);
     if (!op.operandOnly && result.signal() == ControlSignal::OperandError)

@@ -132,13 +132,7 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
             interpreter.runtimeError("unsupported operand type", op.node->token);
     };
     if (count + 1 > InlineArguments::kCapacity) {
-        size_t argBase = interpreter.argStack_.size();
-        for (const Op* argument : op.list) {
-            Value value;
-            argument->run(interpreter, *argument, value);
-            interpreter.argStack_.push_back(std::move(value));
-        }
-        callGenerally(argBase);
+        callGenerally(pushArguments(interpreter, op));
         return;
     }
     InlineArguments arguments(count + 1);
