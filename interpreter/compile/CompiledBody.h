@@ -52,6 +52,9 @@ struct Op {
     // rest of the access cannot change: the variable is read where it lives.
     // On an element assignment: the target's root is the local in `slot`.
     bool borrowLeft = false;
+    // A member call whose arguments are all local variables or literals: a
+    // table method may read the variables where they live.
+    bool lendArguments = false;
     const Op* left = nullptr;
     const Op* right = nullptr;
     std::vector<const Op*> list;   // statements, a loop's body or arguments

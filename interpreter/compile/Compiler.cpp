@@ -313,6 +313,9 @@ private:
             op.left = value(node->left, depth + 1);
             for (const SyntaxNode* argument : member->args) op.list.push_back(value(argument, depth + 1));
             op.borrowLeft = op.left->run == CodeRunner::local && arePure(member->args);
+            op.lendArguments = std::all_of(op.list.begin(), op.list.end(), [](const Op* argument) {
+                return argument->run == CodeRunner::local || argument->run == CodeRunner::constant;
+            });
             op.key = &CodeRunner::memberKey(member);
             if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node))
                 op.number =

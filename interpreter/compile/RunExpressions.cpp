@@ -369,13 +369,10 @@ namespace {
 class TableArguments {
 public:
     TableArguments(Interpreter& interpreter, const Op& op) : count_(op.list.size()) {
-        bool lendable = true;
-        for (const Op* argument : op.list)
-            if (argument->run != CodeRunner::local && argument->run != CodeRunner::constant) lendable = false;
         for (size_t i = 0; i < count_; ++i) {
             const Op& argument = *op.list[i];
             Value* target = &values()[i];
-            if (lendable && argument.run == CodeRunner::local && !interpreter.stopped()) {
+            if (op.lendArguments && argument.run == CodeRunner::local && !interpreter.stopped()) {
                 const Value* variable = CodeRunner::slot(interpreter, argument);
                 if (variable && !variable->isUndefined()) {
                     new (target) Value(Value::view(*variable));
