@@ -204,22 +204,7 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
 
 void Interpreter::runMethodBody(const CompiledBody& body, Value& result) {
     Value returned;
-    for (const Op* statement : body.statements) {
-        runStatement(*statement, returned);
-        ControlSignal signal = returned.signal();
-        if (signal == ControlSignal::Break || signal == ControlSignal::Continue) {
-            runtimeError("break/continue is not in loop", statement->node->token);
-            popFrame();
-            return;
-        }
-        if (signal == ControlSignal::Return) {
-            popFrame();
-            returned.setSignal(ControlSignal::None);
-            result = std::move(returned);
-            return;
-        }
-    }
-    popFrame();
+    if (runFunctionBody(body, returned)) result = std::move(returned);
 }
 
 } // namespace vorn

@@ -224,23 +224,25 @@ private:
         return frame;
     }
     // Runs a function's body in the frame enterBody pushed, pops it, and
-    // leaves the returned value (or UNDEFINED) in `result`.
-    void runFunctionBody(const CompiledBody& body, Value& result) {
+    // leaves the returned value (or UNDEFINED) in `result`; true when the
+    // body ended with `return`.
+    bool runFunctionBody(const CompiledBody& body, Value& result) {
         for (const Op* statement : body.statements) {
             runStatement(*statement, result);
             switch (result.signal()) {
             case ControlSignal::None:
             case ControlSignal::OperandError: continue;
             case ControlSignal::Break:
-            case ControlSignal::Continue: loopSignalInBody(*statement, result); return;
+            case ControlSignal::Continue: loopSignalInBody(*statement, result); return false;
             case ControlSignal::Return:
                 popFrame();
                 result.setSignal(ControlSignal::None);
-                return;
+                return true;
             }
         }
         popFrame();
         result.reset();
+        return false;
     }
     // `break` or `continue` ended a function's body: the error, the frame popped.
     void loopSignalInBody(const Op& statement, Value& result);
