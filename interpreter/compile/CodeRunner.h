@@ -83,6 +83,7 @@ struct CodeRunner {
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
+    static bool storeField(Interpreter& interpreter, const Op& op, Value& result);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void storeNumber(Interpreter& interpreter, const Op& op, const Number& number);
     static void assignValue(Interpreter& interpreter, const Op& op, Value& result);
@@ -119,6 +120,7 @@ struct CodeRunner {
     static bool numberLocalElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocalField(Interpreter& interpreter, const Op& op, Number& out);
+    static bool fieldNumber(Interpreter& interpreter, const Op& op, const Value* object, Number& out);
 
     // The frame slot a `local` operation reads, or null when the frame is not
     // laid out for it.
@@ -130,6 +132,8 @@ struct CodeRunner {
     // Whether `member` is a call for memberCall: one that names no method of
     // the method tables (so none of the methods every object has).
     static bool isObjectMethodCall(const MemberNode* member);
+    // Whether the member's name marks it private.
+    static bool isPrivateMember(const MemberNode* member);
     static const Value& memberKey(const MemberNode* member);
 };
 

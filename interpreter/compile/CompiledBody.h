@@ -55,6 +55,7 @@ struct Op {
     // A member call whose arguments are all local variables or literals: a
     // table method may read the variables where they live.
     bool lendArguments = false;
+    bool privateMember = false; // a member call whose name marks a private member
     const Op* left = nullptr;
     const Op* right = nullptr;
     std::vector<const Op*> list;   // statements, a loop's body or arguments

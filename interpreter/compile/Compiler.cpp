@@ -320,7 +320,10 @@ private:
             if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node))
                 op.number =
                     op.left->run == CodeRunner::local ? CodeRunner::numberLocalField : CodeRunner::numberField;
-            if (CodeRunner::isObjectMethodCall(member)) op.run = CodeRunner::memberCall;
+            if (CodeRunner::isObjectMethodCall(member)) {
+                op.run = CodeRunner::memberCall;
+                op.privateMember = CodeRunner::isPrivateMember(member);
+            }
             if (op.number || op.run == CodeRunner::memberCall) op.site = memberSite(node->left, *op.key);
             return &op;
         }

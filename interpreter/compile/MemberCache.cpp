@@ -19,12 +19,19 @@ uint32_t MemberCache::newSite() {
 }
 
 Value* MemberCache::findSlow(uint32_t site, DictStorage& fields, const Value& key) {
-    auto found = fields.findKey(key);
+    const StringRep* text = key.permanentText();
+    uint32_t position = site < siteCount_ ? sites_[site].position : 0;
+    auto found = fields.findName(text, key, position);
     if (found == fields.entries.end()) return nullptr;
     if (site < kMaxCachedSites) {
-        if (site >= sites_.size())
-            sites_.resize(std::min<size_t>(std::max<size_t>(site + 1, sites_.size() * 2), kMaxCachedSites));
-        sites_[site] = {fields.serial, fields.removals, found};
+        if (site >= siteCount_) {
+            uint32_t count = std::min(std::max(site + 1, siteCount_ * 2), kMaxCachedSites);
+            auto grown = std::make_unique<Site[]>(count);
+            std::copy(sites_.get(), sites_.get() + siteCount_, grown.get());
+            sites_ = std::move(grown);
+            siteCount_ = count;
+        }
+        sites_[site] = {fields.serial, fields.removals, found, text, position};
     }
     return &found->second;
 }

@@ -2,16 +2,22 @@
 // body has a site number, given when compiling: accesses of the same member
 // through the same local variable in one body share it, so that `self.x` read
 // and stored again in one call finds the entry at once. An interpreter keeps
-// its own cache (compiled bodies are shared by every thread), indexed by site:
-// the storage's serial and removal count, and the entry of the map. Entries
-// never move while nothing is removed, and no other storage ever has the same
-// serial, so a remembered entry is right exactly while both numbers match.
+// its own cache (compiled bodies are shared by every thread), indexed by site.
+//
+// A site remembers two things. First, where the member was among the entries
+// its storage remembers (DictStorage::knownEntry), which is the same place in
+// every object of one class: any such object's member is found with one
+// comparison. Second, the storage's serial and removal count and the entry of
+// the map, which serves the same object again while script threads run (when
+// storages remember nothing). Entries never move while nothing is removed,
+// and no other storage ever has the same serial, so a remembered entry is
+// right exactly while both numbers match.
 #pragma once
 
 #include "values/Storage.h"
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace vorn {
 
@@ -23,14 +29,13 @@ public:
     // The value of `key` (an interned member name) in `fields`, or null when
     // there is no such entry.
     Value* find(uint32_t site, DictStorage& fields, const Value& key) {
-        if (site >= sites_.size()) return findSlow(site, fields, key);
-        Site& cached = sites_[site];
-        if (cached.serial != fields.serial || cached.removals != fields.removals) {
-            auto found = fields.findKey(key);
-            if (found == fields.entries.end()) return nullptr;
-            cached = {fields.serial, fields.removals, found};
+        if (site < siteCount_) {
+            Site& cached = sites_[site];
+            if (const DictStorage::Map::iterator* entry = fields.knownEntry(cached.position, cached.text))
+                return &(*entry)->second;
+            if (cached.serial == fields.serial && cached.removals == fields.removals) return &cached.entry->second;
         }
-        return &cached.entry->second;
+        return findSlow(site, fields, key);
     }
 
 private:
@@ -38,11 +43,14 @@ private:
         uint64_t serial = 0; // no storage has serial 0
         uint64_t removals = 0;
         DictStorage::Map::iterator entry;
+        const StringRep* text = nullptr; // the member's name
+        uint32_t position = 0;
     };
 
-    Value* findSlow(uint32_t site, DictStorage& fields, const Value& key);
+    [[gnu::noinline]] Value* findSlow(uint32_t site, DictStorage& fields, const Value& key);
 
-    std::vector<Site> sites_;
+    std::unique_ptr<Site[]> sites_;
+    uint32_t siteCount_ = 0;
 };
 
 } // namespace vorn

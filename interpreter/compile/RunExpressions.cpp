@@ -157,18 +157,23 @@ bool CodeRunner::numberLocalElement(Interpreter& interpreter, const Op& op, Numb
     return numberFromValue(&storage->items[static_cast<size_t>(at)], out);
 }
 
-// A field `name.field` read without a method table or an error.
-bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* object = interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
-    DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
+// The field `op.key` of `object` as a plain number, read without a method
+// table or an error: false when `object` is no object or the field is no
+// plain number.
+inline bool CodeRunner::fieldNumber(Interpreter& interpreter, const Op& op, const Value* object, Number& out) {
+    if (!object || !object->is(ValueType::Class)) return false;
+    DictStorage* fields = object->dict();
     return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
+}
+
+// A field `name.field` of an object in a variable that is not in a slot.
+bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out) {
+    return fieldNumber(interpreter, op, interpreter.peekVariable(static_cast<const NameNode*>(op.left->node)), out);
 }
 
 // The same for an object in a local variable.
 bool CodeRunner::numberLocalField(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* object = interpreter.slotValue(op.left->slot, op.left->name);
-    DictStorage* fields = object && object->is(ValueType::Class) ? object->dict() : nullptr;
-    return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
+    return fieldNumber(interpreter, op, interpreter.slotValue(op.left->slot, op.left->name), out);
 }
 
 bool CodeRunner::isPlainFieldRead(const BinaryOpNode* access) {

@@ -32,6 +32,10 @@ bool CodeRunner::isObjectMethodCall(const MemberNode* member) {
     return member->isCall && !member->args.empty() && Interpreter::memberMethodCode(member) == MethodCode::Unknown;
 }
 
+bool CodeRunner::isPrivateMember(const MemberNode* member) {
+    return Interpreter::isPrivateMember(member->token.text);
+}
+
 // A member call whose receiver may be an object. The receiver is found
 // without side effects where it is a local variable or an element of a local
 // array; any other receiver is evaluated by the general handler. (Kept free
@@ -140,7 +144,7 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
 
     const FunctionDefNode* definition = nullptr;
     DictStorage* members = receiver.dict();
-    if (members && !interpreter.stopped_ && (throughSelf || !Interpreter::isPrivateMember(member->token.text)))
+    if (members && !interpreter.stopped_ && (throughSelf || !op.privateMember))
         definition = methodOf(interpreter.memberCache_.find(op.site, *members, *op.key));
     size_t params = definition ? definition->params.size() : 0;
     bool bound = noArguments ? params == 1 : params == count + 1 && count > 0 && !arguments[1].isUndefined();

@@ -110,39 +110,66 @@ void CodeRunner::assignElement(Interpreter& interpreter, const Op& op, Value& re
 // does, with the variable found by its slot and the element stored in place.
 // False (having evaluated nothing) for any other kind of variable.
 bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result) {
+    if (op.key) return storeField(interpreter, op, result);
     auto* assign = static_cast<const AssignNode*>(op.node);
     Value* root = interpreter.slotValue(op.slot, op.name);
+    if (!root || !root->is(ValueType::Array)) return false;
     Value key;
-    if (op.key) {
-        DictStorage* fields = root && root->is(ValueType::Class) ? root->dict() : nullptr;
-        if (!fields) return false;
-        if (op.name != kSelfNameId) {
-            const Value* field = interpreter.memberCache_.find(op.site, *fields, *op.key);
-            if (!field || field->isUndefined()) return false;
-        }
-    } else {
-        if (!root || !root->is(ValueType::Array)) return false;
-        op.left->run(interpreter, *op.left, key);
-        key.clearPath();
-    }
+    op.left->run(interpreter, *op.left, key);
+    key.clearPath();
     storedValue(interpreter, assign->value, *op.right, result);
     result.clearPath();
     // The value may have changed the variable: it is looked at again.
     root = interpreter.slotValue(op.slot, op.name);
-    if (root && op.key && root->is(ValueType::Class) && root->dict()) {
-        DictStorage& fields = *root->dict();
-        Value* field = interpreter.memberCache_.find(op.site, fields, *op.key);
-        (field ? *field : fields.entryFor(*op.key)) = result;
-        return true;
-    }
     ArrayStorage* items = root ? root->array() : nullptr;
-    if (items && !op.key && key.is(ValueType::Int) && key.intValue() >= 0 &&
+    if (items && key.is(ValueType::Int) && key.intValue() >= 0 &&
         static_cast<size_t>(key.intValue()) < items->items.size()) {
         items->items[static_cast<size_t>(key.intValue())] = result;
         return true;
     }
     PathKeys keys(1);
-    keys[0] = op.key ? op.key : &key;
+    keys[0] = &key;
+    interpreter.assignLocalRoot(op.name, keys, result, assign->token);
+    return true;
+}
+
+// `local.field = value`: through `self` the field is made when absent; through
+// any other variable it must exist and be defined.
+bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& result) {
+    auto* assign = static_cast<const AssignNode*>(op.node);
+    Value* root = interpreter.slotValue(op.slot, op.name);
+    DictStorage* fields = root && root->is(ValueType::Class) ? root->dict() : nullptr;
+    if (!fields) return false;
+    Value* field = nullptr;
+    if (op.name != kSelfNameId) {
+        field = interpreter.memberCache_.find(op.site, *fields, *op.key);
+        if (!field || field->isUndefined()) return false;
+    }
+    // An operator's plain number changes nothing on the way: it goes straight
+    // into the field, as the plain value the general way would store.
+    Number number;
+    if (assign->value->kind == NodeKind::BinaryOp && op.right->number &&
+        op.right->number(interpreter, *op.right, number)) {
+        if (!field) field = interpreter.memberCache_.find(op.site, *fields, *op.key);
+        Value& target = field ? *field : fields->entryFor(*op.key);
+        number.store(target);
+        target.clearAttrs();
+        target.clearPath();
+        target.setSignal(ControlSignal::None);
+        return true;
+    }
+    storedValue(interpreter, assign->value, *op.right, result);
+    result.clearPath();
+    // The value may have changed the variable: it is looked at again.
+    root = interpreter.slotValue(op.slot, op.name);
+    if (root && root->is(ValueType::Class) && root->dict()) {
+        DictStorage& object = *root->dict();
+        field = interpreter.memberCache_.find(op.site, object, *op.key);
+        (field ? *field : object.entryFor(*op.key)) = result;
+        return true;
+    }
+    PathKeys keys(1);
+    keys[0] = op.key;
     interpreter.assignLocalRoot(op.name, keys, result, assign->token);
     return true;
 }

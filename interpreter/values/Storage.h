@@ -66,6 +66,19 @@ public:
     // find, remembering where keys with an interned name's text were found:
     // an object's fields are looked up by member names again and again.
     Map::iterator findKey(const Value& key);
+    // findKey for `key`, an interned name with the text `text`. `hint` is a
+    // position in the remembered entries where the caller found the same name
+    // before, in this storage or another one; it is updated to where the name
+    // is remembered here.
+    Map::iterator findName(const StringRep* text, const Value& key, uint32_t& hint);
+    // The remembered entry at `position` when it is the one of `text`, else
+    // null (and always null while script threads run).
+    const Map::iterator* knownEntry(uint32_t position, const StringRep* text) const {
+        if (gScriptThreadsStarted.load(std::memory_order_relaxed) || knownRemovals_ != removals ||
+            position >= knownCount_ || known_[position].text != text)
+            return nullptr;
+        return &known_[position].entry;
+    }
     // The entry of `key`, inserted (UNDEFINED) when absent.
     Value& entryFor(const Value& key);
     // Removes every entry. The entries are released after the dictionary is
@@ -75,33 +88,57 @@ public:
     void expectEntries(size_t count) { arena_.expect(count); }
 
 private:
-    // Entries are never moved by insertions, so a remembered entry stays valid
-    // until something is removed. Used only while no script thread runs.
-    struct RecentKey {
+    // The entries whose keys are interned names, in the order in which they
+    // were first found or made here (the first kKnownKeys of them). Objects of
+    // one class make and read their fields in one order, so a member is at the
+    // same position in each of them: a caller that remembers the position
+    // finds the member of any of them with one comparison. Entries never move
+    // while nothing is removed, so the list holds while `knownRemovals_`
+    // equals `removals`. Used only while no script thread runs.
+    struct KnownKey {
         const StringRep* text = nullptr;
-        uint64_t removals = 0;
         Map::iterator entry;
     };
-    static constexpr size_t kRecentKeys = 8;
-    RecentKey* recentSlot(const StringRep* text) { return &recent_[text->internedId % kRecentKeys]; }
-    RecentKey recent_[kRecentKeys];
+    static constexpr uint32_t kKnownKeys = 8;
+    // Whether the list may be used now; empties it when it no longer holds.
+    bool knownKeysUsable() {
+        if (gScriptThreadsStarted.load(std::memory_order_relaxed)) return false;
+        if (knownRemovals_ != removals) {
+            knownCount_ = 0;
+            knownRemovals_ = removals;
+        }
+        return true;
+    }
+    Map::iterator findUnknown(const StringRep* text, const Value& key, uint32_t& hint);
+    uint32_t remember(const StringRep* text, Map::iterator entry);
+
+    KnownKey known_[kKnownKeys];
+    uint64_t knownRemovals_ = 0;
+    uint32_t knownCount_ = 0;
 };
+
+inline DictStorage::Map::iterator DictStorage::findName(const StringRep* text, const Value& key, uint32_t& hint) {
+    if (!knownKeysUsable()) return entries.find(key);
+    if (hint < knownCount_ && known_[hint].text == text) return known_[hint].entry;
+    return findUnknown(text, key, hint);
+}
 
 inline DictStorage::Map::iterator DictStorage::findKey(const Value& key) {
     const StringRep* text = key.permanentText();
-    if (!text || gScriptThreadsStarted.load(std::memory_order_relaxed)) return entries.find(key);
-    RecentKey* slot = recentSlot(text);
-    if (slot->text == text && slot->removals == removals) return slot->entry;
-    auto found = entries.find(key);
-    if (found != entries.end()) *slot = {text, removals, found};
-    return found;
+    if (!text) return entries.find(key);
+    uint32_t hint = 0;
+    return findName(text, key, hint);
 }
 
 inline Value& DictStorage::entryFor(const Value& key) {
-    if (!key.permanentText()) return entries[key]; // one descent finds or inserts
-    auto found = findKey(key);
+    const StringRep* text = key.permanentText();
+    if (!text) return entries[key]; // one descent finds or inserts
+    uint32_t hint = 0;
+    auto found = findName(text, key, hint);
     if (found != entries.end()) return found->second;
-    return entries.emplace(key, Value()).first->second;
+    found = entries.emplace(key, Value()).first;
+    if (knownKeysUsable()) remember(text, found);
+    return found->second;
 }
 
 inline void DictStorage::clearEntries() {
