@@ -12,6 +12,7 @@ namespace vorn {
 
 class Interpreter;
 class Lib;
+struct DictStorage;
 
 // Two plain numbers: the operator computed directly, as the numeric fast path
 // of the tree walker does; false for anything else and where the operator
@@ -84,6 +85,7 @@ struct CodeRunner {
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeField(Interpreter& interpreter, const Op& op, Value& result);
+    static bool storeFieldValue(Interpreter& interpreter, const Op& op, DictStorage& fields, Value& result);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void storeNumber(Interpreter& interpreter, const Op& op, const Number& number);
     static void assignValue(Interpreter& interpreter, const Op& op, Value& result);

@@ -359,6 +359,7 @@ private:
                 if (access->op() == TokenKind::Dot && CodeRunner::isPlainFieldRead(access)) {
                     op.key = &CodeRunner::memberKey(static_cast<const MemberNode*>(access->right));
                     op.site = memberSite(access->left, *op.key);
+                    op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
                 }
                 op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
             }

@@ -134,37 +134,49 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
 }
 
 // `local.field = value`: through `self` the field is made when absent; through
-// any other variable it must exist and be defined.
+// any other variable it must exist and be defined. An operator's plain number
+// (Op::numericStore) changes nothing on the way: it goes straight into the
+// field, as the plain value the general way would store.
 bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& result) {
-    auto* assign = static_cast<const AssignNode*>(op.node);
     Value* root = interpreter.slotValue(op.slot, op.name);
     DictStorage* fields = root && root->is(ValueType::Class) ? root->dict() : nullptr;
     if (!fields) return false;
-    Value* field = nullptr;
+    Number number;
+    if (!op.numericStore || !op.right->number(interpreter, *op.right, number))
+        return storeFieldValue(interpreter, op, *fields, result);
+    Value* field = interpreter.memberCache_.find(op.site, *fields, *op.key);
+    if (!field) {
+        if (op.name != kSelfNameId) return false;
+        field = &fields->entryFor(*op.key);
+    } else if (field->isUndefined() && op.name != kSelfNameId) {
+        return false;
+    }
+    number.store(*field);
+    field->clearAttrs();
+    field->clearPath();
+    field->setSignal(ControlSignal::None);
+    return true;
+}
+
+// storeField for a value of any kind, evaluated after the field is checked.
+[[gnu::noinline]] bool CodeRunner::storeFieldValue(Interpreter& interpreter, const Op& op, DictStorage& fields,
+                                                   Value& result) {
+    auto* assign = static_cast<const AssignNode*>(op.node);
     if (op.name != kSelfNameId) {
-        field = interpreter.memberCache_.find(op.site, *fields, *op.key);
+        const Value* field = interpreter.memberCache_.find(op.site, fields, *op.key);
         if (!field || field->isUndefined()) return false;
     }
-    // An operator's plain number changes nothing on the way: it goes straight
-    // into the field, as the plain value the general way would store.
-    Number number;
-    if (assign->value->kind == NodeKind::BinaryOp && op.right->number &&
-        op.right->number(interpreter, *op.right, number)) {
-        if (!field) field = interpreter.memberCache_.find(op.site, *fields, *op.key);
-        Value& target = field ? *field : fields->entryFor(*op.key);
-        number.store(target);
-        target.clearAttrs();
-        target.clearPath();
-        target.setSignal(ControlSignal::None);
-        return true;
-    }
-    storedValue(interpreter, assign->value, *op.right, result);
+    // A plain-number form has just been tried.
+    if (op.numericStore)
+        run(interpreter, op.right, result);
+    else
+        storedValue(interpreter, assign->value, *op.right, result);
     result.clearPath();
     // The value may have changed the variable: it is looked at again.
-    root = interpreter.slotValue(op.slot, op.name);
+    Value* root = interpreter.slotValue(op.slot, op.name);
     if (root && root->is(ValueType::Class) && root->dict()) {
         DictStorage& object = *root->dict();
-        field = interpreter.memberCache_.find(op.site, object, *op.key);
+        Value* field = interpreter.memberCache_.find(op.site, object, *op.key);
         (field ? *field : object.entryFor(*op.key)) = result;
         return true;
     }
