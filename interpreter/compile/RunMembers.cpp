@@ -86,8 +86,9 @@ void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value
     } else {
         left.right->run(interpreter, *left.right, key);
         if (key.is(ValueType::Int)) position = key.intValue();
+        // The key may have changed the variable: it is looked at again.
+        container = interpreter.slotValue(left.left->slot, left.left->name);
     }
-    container = interpreter.slotValue(left.left->slot, left.left->name);
     const ArrayStorage* items = container ? container->array() : nullptr;
     if (items && position >= 0 && static_cast<size_t>(position) < items->items.size() &&
         items->items[static_cast<size_t>(position)].is(ValueType::Class) && !interpreter.stopped_) {
@@ -140,7 +141,19 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
         return;
     }
     InlineArguments arguments(count + 1);
-    for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i + 1]);
+    for (size_t i = 0; i < count; ++i) {
+        // A local variable as `local` reads it, without the call.
+        const Op& argument = *op.list[i];
+        const Value* variable = argument.run == local ? slot(interpreter, argument) : nullptr;
+        if (variable && !variable->isUndefined() && !interpreter.stopped_) {
+            Value& value = arguments[i + 1];
+            value = *variable;
+            value.setNameAttr(argument.name);
+            value.setGlobalAttr(GlobalAttr::No);
+            continue;
+        }
+        argument.run(interpreter, argument, arguments[i + 1]);
+    }
 
     const FunctionDefNode* definition = nullptr;
     DictStorage* members = receiver.dict();
