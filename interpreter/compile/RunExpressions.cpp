@@ -482,13 +482,18 @@ void CodeRunner::libraryCall(Interpreter& interpreter, const Op& op, Value& resu
     result.reset();
     if (interpreter.stopped_) return;
     result.setNull();
-    constexpr size_t kInline = 8;
     size_t count = op.list.size();
-    Value inlineArguments[kInline];
-    std::vector<Value> moreArguments(count > kInline ? count : 0);
-    Value* arguments = count > kInline ? moreArguments.data() : inlineArguments;
-    for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i]);
-    if (op.library && op.library->accepts(count)) op.library->code(interpreter, std::span<Value>(arguments, count), result);
+    auto run = [&](Value* arguments) {
+        for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+        if (op.library && op.library->accepts(count)) op.library->code(interpreter, std::span<Value>(arguments, count), result);
+    };
+    if (count <= InlineArguments::kCapacity) {
+        InlineArguments arguments(count);
+        run(arguments.data());
+    } else {
+        std::vector<Value> arguments(count);
+        run(arguments.data());
+    }
 }
 
 } // namespace vorn
