@@ -26,6 +26,13 @@ struct Number {
         else
             result.setInt(i);
     }
+    // Replaces `variable` by the number: no attributes, path or signal.
+    void assignTo(Value& variable) const {
+        if (isFloat)
+            variable.assignFloat(f);
+        else
+            variable.assignInt(i);
+    }
 };
 
 // Comparisons and logic, alike for both kinds of number: INT 1 or 0. False
@@ -92,6 +99,19 @@ inline bool numberFromValue(const Value* value, Number& out) {
         return true;
     }
     return false;
+}
+
+// `left op right` on two values that hold plain numbers, the operator fixed
+// when compiling: two INTs take the shortest way. False for anything else and
+// where the operator gives the error result.
+template <TokenKind kOp>
+inline bool valueOperation(const Value& left, const Value& right, Number& out) {
+    if (left.is(ValueType::Int) && right.is(ValueType::Int)) return intOperation(kOp, left.intValue(), right.intValue(), out);
+    Number a;
+    Number b;
+    if (!numberFromValue(&left, a) || !numberFromValue(&right, b)) return false;
+    if (!a.isFloat && !b.isFloat) return intOperation(kOp, a.i, b.i, out);
+    return floatOperation(kOp, a.asDouble(), b.asDouble(), out);
 }
 
 } // namespace vorn
