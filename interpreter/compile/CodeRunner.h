@@ -83,6 +83,7 @@ struct CodeRunner {
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
+    static bool storeElementDirectly(Interpreter& interpreter, const Op& op);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void storeNumber(Interpreter& interpreter, const Op& op, const Number& number);
     static void assignValue(Interpreter& interpreter, const Op& op, Value& result);
@@ -93,6 +94,7 @@ struct CodeRunner {
     static OpHandler updateHandler(TokenKind op);
     // Evaluates a condition into `result` and tests it.
     static bool holds(Interpreter& interpreter, const Op& condition, Value& result);
+    static bool testCondition(Interpreter& interpreter, const Op& condition, Value& result);
     // Runs a loop's step: `i++` on an INT in place.
     static void step(Interpreter& interpreter, const Op& step, Value& result);
     static void block(Interpreter& interpreter, const Op& op, Value& result);

@@ -375,6 +375,7 @@ private:
             Op& op = make(CodeRunner::assignElement, node);
             if (access->op() == TokenKind::LBracket) op.left = operand(access->right, depth + 1);
             op.right = operand(node->value, depth + 1);
+            op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
             if (isLocalName(access->left)) {
                 op.name = static_cast<const NameNode*>(access->left)->nameId;
                 op.slot = slotOf(op.name);

@@ -81,8 +81,21 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
     assignValue(interpreter, op, result);
 }
 
-// The value of the right side, whatever it is, stored into the local.
+// The value of the right side, whatever it is, stored into the local. A
+// local's value is copied straight across, with the attributes its read
+// gives it.
 [[gnu::noinline]] void CodeRunner::assignValue(Interpreter& interpreter, const Op& op, Value& result) {
+    if (const Op& value = *op.right; value.run == local) {
+        const Value& source = *interpreter.slotValue(value.slot, value.name);
+        if (!source.isUndefined()) {
+            Value& variable = *interpreter.slotValue(op.slot, op.name);
+            variable = source;
+            variable.setNameAttr(value.name);
+            variable.setGlobalAttr(GlobalAttr::No);
+            variable.clearPath();
+            return;
+        }
+    }
     run(interpreter, op.right, result);
     result.clearPath();
     *interpreter.slotValue(op.slot, op.name) = std::move(result);
@@ -119,9 +132,43 @@ OpHandler CodeRunner::updateHandler(TokenKind op) {
     }
 }
 
+// `local[index] = value` on an array, with an index that is a plain INT in
+// range and a value that is a local variable or an operator's plain number:
+// the element is replaced where it lives by what the ordinary store would
+// put there (a local's value keeps its attributes and takes its name). False,
+// having changed nothing, for anything else.
+bool CodeRunner::storeElementDirectly(Interpreter& interpreter, const Op& op) {
+    if (op.key || !op.left->number) return false;
+    ArrayStorage* items = interpreter.slotValue(op.slot, op.name)->array();
+    Number index;
+    if (!items || !op.left->number(interpreter, *op.left, index) || index.isFloat || index.i < 0 ||
+        static_cast<size_t>(index.i) >= items->items.size())
+        return false;
+    Value& element = items->items[static_cast<size_t>(index.i)];
+    const Op& value = *op.right;
+    if (value.run == local) {
+        const Value& variable = *interpreter.slotValue(value.slot, value.name);
+        if (variable.isUndefined()) return false;
+        element = variable;
+        element.setNameAttr(value.name);
+        element.setGlobalAttr(GlobalAttr::No);
+        element.clearPath();
+        return true;
+    }
+    if (value.run == constant) {
+        element = value.constant;
+        return true;
+    }
+    Number number;
+    if (!op.numericStore || !value.number(interpreter, value, number)) return false;
+    number.assignTo(element);
+    return true;
+}
+
 void CodeRunner::assignElement(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
+    if (op.borrowLeft && storeElementDirectly(interpreter, op)) return;
     auto* assign = static_cast<const AssignNode*>(op.node);
     if (!(op.borrowLeft && storeIntoLocal(interpreter, op, result)) &&
         !interpreter.assignElementDirectly(assign, result, op.left, op.right))
@@ -183,7 +230,7 @@ void CodeRunner::appendLocal(Interpreter& interpreter, const Op& op, Value& resu
     assignLocal(interpreter, op, result);
 }
 
-bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Value& result) {
+inline bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Value& result) {
     if (condition.localTest && !interpreter.stopped_) {
         const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
         const Op& rightOp = *condition.right;
@@ -194,6 +241,10 @@ bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Value& res
             return compareInts(condition.op, left.intValue(), right.intValue());
         }
     }
+    return testCondition(interpreter, condition, result);
+}
+
+bool CodeRunner::testCondition(Interpreter& interpreter, const Op& condition, Value& result) {
     Number number;
     if (condition.number && !interpreter.stopped_ && condition.number(interpreter, condition, number)) {
         result.reset();
