@@ -364,6 +364,7 @@ private:
         op.right = operand(node->right, depth + 1);
         if (op.left->number && op.right->number)
             op.number = CodeRunner::numberHandler(numberOperand(op.left), numberOperand(op.right), kind);
+        op.numberValue = op.number != nullptr;
         op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
                        (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);
         return &op;

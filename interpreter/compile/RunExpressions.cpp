@@ -433,7 +433,15 @@ void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
     if (!interpreter.enterCall(op.node->token)) return;
     InlineArguments arguments(count);
     for (size_t i = 0; i < count; ++i) {
-        op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+        const Op& argument = *op.list[i];
+        // An operator's plain number is what its value would be.
+        Number number;
+        if (argument.numberValue && !interpreter.stopped_ &&
+            argument.number(interpreter, argument, number)) {
+            number.store(arguments[i]);
+            continue;
+        }
+        argument.run(interpreter, argument, arguments[i]);
         if (arguments[i].isUndefined()) {
             interpreter.runtimeError("argument value error for " + callee->name + "\r\n", op.node->token);
             return;

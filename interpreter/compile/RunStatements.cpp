@@ -313,7 +313,11 @@ void CodeRunner::forStatement(Interpreter& interpreter, const Op& op, Value& res
 void CodeRunner::returnStatement(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
-    run(interpreter, op.left, result);
+    Number number;
+    if (op.left->numberValue && op.left->number(interpreter, *op.left, number))
+        number.store(result);
+    else
+        run(interpreter, op.left, result);
     result.setSignal(ControlSignal::Return);
 }
 

@@ -10,11 +10,12 @@
 
 namespace vorn {
 
-// An INT or a FLOAT.
+// An INT or a FLOAT. Left unset until a computation gives it a value, so that
+// the many kept ready for a result cost nothing.
 struct Number {
-    bool isFloat = false;
-    int32_t i = 0;
-    double f = 0.0;
+    bool isFloat;
+    int32_t i;
+    double f;
 
     static Number integer(int32_t value) { return {false, value, 0.0}; }
     static Number floating(double value) { return {true, 0, value}; }
