@@ -140,9 +140,12 @@ OpHandler CodeRunner::updateHandler(TokenKind op) {
 bool CodeRunner::storeElementDirectly(Interpreter& interpreter, const Op& op) {
     if (op.key || !op.left->number) return false;
     ArrayStorage* items = interpreter.slotValue(op.slot, op.name)->array();
+    if (!items) return false;
+    const Op& key = *op.left;
     Number index;
-    if (!items || !op.left->number(interpreter, *op.left, index) || index.isFloat || index.i < 0 ||
-        static_cast<size_t>(index.i) >= items->items.size())
+    bool plain = key.run == local ? numberFromValue(interpreter.slotValue(key.slot, key.name), index)
+                                  : key.number(interpreter, key, index);
+    if (!plain || index.isFloat || index.i < 0 || static_cast<size_t>(index.i) >= items->items.size())
         return false;
     Value& element = items->items[static_cast<size_t>(index.i)];
     const Op& value = *op.right;
