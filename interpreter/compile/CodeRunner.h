@@ -83,10 +83,20 @@ struct CodeRunner {
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
+    static bool storeElementDirectly(Interpreter& interpreter, const Op& op);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void storeNumber(Interpreter& interpreter, const Op& op, const Number& number);
     static void assignValue(Interpreter& interpreter, const Op& op, Value& result);
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
+    template <TokenKind kOp>
+    static void updateLocal(Interpreter& interpreter, const Op& op, Value& result);
+    // `updateLocal` made for the arithmetic operator `op`; null for others.
+    static OpHandler updateHandler(TokenKind op);
+    // Evaluates a condition into `result` and tests it.
+    static bool holds(Interpreter& interpreter, const Op& condition, Value& result);
+    static bool testCondition(Interpreter& interpreter, const Op& condition, Value& result);
+    // Runs a loop's step: `i++` on an INT in place.
+    static void step(Interpreter& interpreter, const Op& step, Value& result);
     static void block(Interpreter& interpreter, const Op& op, Value& result);
     static void ifStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void whileStatement(Interpreter& interpreter, const Op& op, Value& result);
@@ -105,16 +115,13 @@ struct CodeRunner {
     static bool numberConstant(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocal(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberGlobal(Interpreter& interpreter, const Op& op, Number& out);
-    static bool numberBinary(Interpreter& interpreter, const Op& op, Number& out);
-    static bool numberLocalConstant(Interpreter& interpreter, const Op& op, Number& out);
-    static bool numberLocals(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
-    // The operand shapes an operator's plain-number form is made for: any
-    // two operands with such forms, a local and a literal, two locals.
-    enum class Shape : uint8_t { Operands, LocalConstant, Locals };
-    // numberBinary, numberLocalConstant or numberLocals made for the one
-    // operator `op` (the general one for operators without their own).
-    static NumberHandler numberHandler(Shape shape, TokenKind op);
+    // How an operator's plain-number form reads an operand: a local
+    // variable's slot, a literal, or the operand's own plain-number form.
+    enum class Operand : uint8_t { Local, Constant, Other };
+    // The plain-number form of the operator `op` made for its operands'
+    // kinds; null for an operator that takes no numbers.
+    static NumberHandler numberHandler(Operand left, Operand right, TokenKind op);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocalElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);

@@ -110,6 +110,33 @@ bool isElementTarget(const SyntaxNode* node) {
            access->left->kind == NodeKind::Name;
 }
 
+// How an operator's plain-number form reads `operand`, which has one.
+CodeRunner::Operand numberOperand(const Op* operand) {
+    if (operand->run == CodeRunner::local) return CodeRunner::Operand::Local;
+    if (operand->number == CodeRunner::numberConstant) return CodeRunner::Operand::Constant;
+    return CodeRunner::Operand::Other;
+}
+
+// `value`, compiled from `node`, is `name op literal` for an operator on
+// values, its operands read as plain numbers.
+bool isUpdateOf(const SyntaxNode* node, const Op* value, NameId name) {
+    return node->kind == NodeKind::BinaryOp && isValueOperator(static_cast<const BinaryOpNode*>(node)->op()) &&
+           value->left->run == CodeRunner::local && value->left->name == name &&
+           value->right->number == CodeRunner::numberConstant;
+}
+
+bool isComparison(TokenKind op) {
+    switch (op) {
+    case TokenKind::Less:
+    case TokenKind::LessEqual:
+    case TokenKind::Greater:
+    case TokenKind::GreaterEqual:
+    case TokenKind::Equal:
+    case TokenKind::NotEqual: return true;
+    default: return false;
+    }
+}
+
 // `s = s + x` with an `x` that changes no variable: the tree walker appends in
 // place (Interpreter::appendInPlace).
 bool isAppendForm(const AssignNode* node, const NameNode* target) {
@@ -335,12 +362,11 @@ private:
         op.op = kind;
         op.left = operand(node->left, depth + 1);
         op.right = operand(node->right, depth + 1);
-        if (op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
-            op.number = CodeRunner::numberHandler(CodeRunner::Shape::Locals, kind);
-        else if (op.left->run == CodeRunner::local && op.right->number == CodeRunner::numberConstant)
-            op.number = CodeRunner::numberHandler(CodeRunner::Shape::LocalConstant, kind);
-        else if (op.left->number && op.right->number)
-            op.number = CodeRunner::numberHandler(CodeRunner::Shape::Operands, kind);
+        if (op.left->number && op.right->number)
+            op.number = CodeRunner::numberHandler(numberOperand(op.left), numberOperand(op.right), kind);
+        op.numberValue = op.number != nullptr;
+        op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
+                       (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);
         return &op;
     }
 
@@ -350,6 +376,7 @@ private:
             Op& op = make(CodeRunner::assignElement, node);
             if (access->op() == TokenKind::LBracket) op.left = operand(access->right, depth + 1);
             op.right = operand(node->value, depth + 1);
+            op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
             if (isLocalName(access->left)) {
                 op.name = static_cast<const NameNode*>(access->left)->nameId;
                 op.slot = slotOf(op.name);
@@ -368,6 +395,8 @@ private:
         op.slot = slotOf(op.name);
         op.right = operand(node->value, depth + 1);
         op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
+        if (op.numericStore && isUpdateOf(node->value, op.right, op.name))
+            if (OpHandler update = CodeRunner::updateHandler(op.right->op)) op.run = update;
         return &op;
     }
 

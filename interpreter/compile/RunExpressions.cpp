@@ -46,29 +46,26 @@ bool CodeRunner::numberGlobal(Interpreter& interpreter, const Op& op, Number& ou
     return numberFromValue(interpreter.peekVariable(static_cast<const NameNode*>(op.node)), out);
 }
 
-bool CodeRunner::numberBinary(Interpreter& interpreter, const Op& op, Number& out) {
-    Number left;
-    Number right;
-    if (!tryNumber(interpreter, *op.left, left) || !tryNumber(interpreter, *op.right, right)) return false;
-    if (!left.isFloat && !right.isFloat) return intOperation(op.op, left.i, right.i, out);
-    return floatOperation(op.op, left.asDouble(), right.asDouble(), out);
-}
-
-bool CodeRunner::numberLocalConstant(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* left = interpreter.slotValue(op.left->slot, op.left->name);
-    return left && numberOperation(op.op, *left, op.right->constant, out);
-}
-
-bool CodeRunner::numberLocals(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* left = interpreter.slotValue(op.left->slot, op.left->name);
-    const Value* right = interpreter.slotValue(op.right->slot, op.right->name);
-    return left && right && numberOperation(op.op, *left, *right, out);
-}
-
 namespace {
 
-// The plain-number forms made for one operator: the operator's switch is
-// decided when compiling, and two INTs take the shortest way.
+// How an operator reads one operand as a plain number: a local variable's
+// slot and a literal directly, anything else through its own plain-number
+// form.
+struct LocalOperand {
+    static bool read(Interpreter& interpreter, const Op& op, Number& out) {
+        return numberFromValue(CodeRunner::slot(interpreter, op), out);
+    }
+};
+struct ConstantOperand {
+    static bool read(Interpreter&, const Op& op, Number& out) { return numberFromValue(&op.constant, out); }
+};
+struct AnyOperand {
+    static bool read(Interpreter& interpreter, const Op& op, Number& out) { return op.number(interpreter, op, out); }
+};
+
+// The plain-number forms made for one operator and the ways its operands are
+// read: the operator's switch is decided when compiling, and two INTs take
+// the shortest way.
 template <TokenKind kOp>
 struct NumberOperator {
     static bool both(const Number& left, const Number& right, Number& out) {
@@ -80,51 +77,48 @@ struct NumberOperator {
             return intOperation(kOp, left.intValue(), right.intValue(), out);
         return numberOperation(kOp, left, right, out);
     }
-    static bool operands(Interpreter& interpreter, const Op& op, Number& out) {
+    template <class Left, class Right>
+    static bool shaped(Interpreter& interpreter, const Op& op, Number& out) {
         Number left;
         Number right;
-        return op.left->number(interpreter, *op.left, left) && op.right->number(interpreter, *op.right, right) &&
+        return Left::read(interpreter, *op.left, left) && Right::read(interpreter, *op.right, right) &&
                both(left, right, out);
     }
-    static bool localConstant(Interpreter& interpreter, const Op& op, Number& out) {
-        const Value* left = CodeRunner::slot(interpreter, *op.left);
-        return left && values(*left, op.right->constant, out);
+    template <class Left>
+    static NumberHandler withLeft(CodeRunner::Operand right) {
+        switch (right) {
+        case CodeRunner::Operand::Local: return shaped<Left, LocalOperand>;
+        case CodeRunner::Operand::Constant: return shaped<Left, ConstantOperand>;
+        default: return shaped<Left, AnyOperand>;
+        }
     }
-    static bool locals(Interpreter& interpreter, const Op& op, Number& out) {
-        const Value* left = CodeRunner::slot(interpreter, *op.left);
-        const Value* right = CodeRunner::slot(interpreter, *op.right);
-        return left && right && values(*left, *right, out);
-    }
-    static NumberHandler handler(CodeRunner::Shape shape) {
-        switch (shape) {
-        case CodeRunner::Shape::LocalConstant: return localConstant;
-        case CodeRunner::Shape::Locals: return locals;
-        default: return operands;
+    static NumberHandler handler(CodeRunner::Operand left, CodeRunner::Operand right) {
+        switch (left) {
+        case CodeRunner::Operand::Local: return withLeft<LocalOperand>(right);
+        case CodeRunner::Operand::Constant: return withLeft<ConstantOperand>(right);
+        default: return withLeft<AnyOperand>(right);
         }
     }
 };
 
 } // namespace
 
-NumberHandler CodeRunner::numberHandler(Shape shape, TokenKind op) {
+NumberHandler CodeRunner::numberHandler(Operand left, Operand right, TokenKind op) {
     switch (op) {
-    case TokenKind::Plus: return NumberOperator<TokenKind::Plus>::handler(shape);
-    case TokenKind::Minus: return NumberOperator<TokenKind::Minus>::handler(shape);
-    case TokenKind::Star: return NumberOperator<TokenKind::Star>::handler(shape);
-    case TokenKind::Slash: return NumberOperator<TokenKind::Slash>::handler(shape);
-    case TokenKind::Percent: return NumberOperator<TokenKind::Percent>::handler(shape);
-    case TokenKind::Equal: return NumberOperator<TokenKind::Equal>::handler(shape);
-    case TokenKind::NotEqual: return NumberOperator<TokenKind::NotEqual>::handler(shape);
-    case TokenKind::Less: return NumberOperator<TokenKind::Less>::handler(shape);
-    case TokenKind::LessEqual: return NumberOperator<TokenKind::LessEqual>::handler(shape);
-    case TokenKind::Greater: return NumberOperator<TokenKind::Greater>::handler(shape);
-    case TokenKind::GreaterEqual: return NumberOperator<TokenKind::GreaterEqual>::handler(shape);
-    default:
-        switch (shape) {
-        case Shape::LocalConstant: return numberLocalConstant;
-        case Shape::Locals: return numberLocals;
-        default: return numberBinary;
-        }
+    case TokenKind::Plus: return NumberOperator<TokenKind::Plus>::handler(left, right);
+    case TokenKind::Minus: return NumberOperator<TokenKind::Minus>::handler(left, right);
+    case TokenKind::Star: return NumberOperator<TokenKind::Star>::handler(left, right);
+    case TokenKind::Slash: return NumberOperator<TokenKind::Slash>::handler(left, right);
+    case TokenKind::Percent: return NumberOperator<TokenKind::Percent>::handler(left, right);
+    case TokenKind::Equal: return NumberOperator<TokenKind::Equal>::handler(left, right);
+    case TokenKind::NotEqual: return NumberOperator<TokenKind::NotEqual>::handler(left, right);
+    case TokenKind::Less: return NumberOperator<TokenKind::Less>::handler(left, right);
+    case TokenKind::LessEqual: return NumberOperator<TokenKind::LessEqual>::handler(left, right);
+    case TokenKind::Greater: return NumberOperator<TokenKind::Greater>::handler(left, right);
+    case TokenKind::GreaterEqual: return NumberOperator<TokenKind::GreaterEqual>::handler(left, right);
+    case TokenKind::AndAnd: return NumberOperator<TokenKind::AndAnd>::handler(left, right);
+    case TokenKind::OrOr: return NumberOperator<TokenKind::OrOr>::handler(left, right);
+    default: return nullptr; // an operator that takes no numbers
     }
 }
 
@@ -255,9 +249,13 @@ OpHandler CodeRunner::binaryHandler(TokenKind op) {
     case TokenKind::Minus: return binaryFor<TokenKind::Minus>;
     case TokenKind::Star: return binaryFor<TokenKind::Star>;
     case TokenKind::Slash: return binaryFor<TokenKind::Slash>;
+    case TokenKind::Percent: return binaryFor<TokenKind::Percent>;
     case TokenKind::Less: return binaryFor<TokenKind::Less>;
+    case TokenKind::LessEqual: return binaryFor<TokenKind::LessEqual>;
     case TokenKind::Greater: return binaryFor<TokenKind::Greater>;
+    case TokenKind::GreaterEqual: return binaryFor<TokenKind::GreaterEqual>;
     case TokenKind::Equal: return binaryFor<TokenKind::Equal>;
+    case TokenKind::NotEqual: return binaryFor<TokenKind::NotEqual>;
     default: return binary;
     }
 }
@@ -435,7 +433,15 @@ void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
     if (!interpreter.enterCall(op.node->token)) return;
     InlineArguments arguments(count);
     for (size_t i = 0; i < count; ++i) {
-        op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+        const Op& argument = *op.list[i];
+        // An operator's plain number is what its value would be.
+        Number number;
+        if (argument.numberValue && !interpreter.stopped_ &&
+            argument.number(interpreter, argument, number)) {
+            number.store(arguments[i]);
+            continue;
+        }
+        argument.run(interpreter, argument, arguments[i]);
         if (arguments[i].isUndefined()) {
             interpreter.runtimeError("argument value error for " + callee->name + "\r\n", op.node->token);
             return;
