@@ -163,6 +163,13 @@ constexpr MethodIndex kDictIndex(kDictMethods);
 
 } // namespace
 
+const MethodRow* Lib_Dict::row(MethodCode code) { return kDictIndex.find(code); }
+
+// The entry count and whether an iterator has reached the end of its walk.
+bool Lib_Dict::readsNumber(MethodCode code) {
+    return code == MethodCode::size || code == MethodCode::end || code == MethodCode::rend;
+}
+
 bool Lib_Dict::invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
                       Value& result) {
     return dispatch(kDictIndex, name, code, receiver, args, result);

@@ -1,5 +1,6 @@
 #include "compile/Compiler.h"
 
+#include "builtins/Lib.h"
 #include "compile/CodeRunner.h"
 #include "compile/MemberCache.h"
 #include "eval/Interpreter.h"
@@ -304,6 +305,9 @@ private:
             if (op.number && op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
                 op.number = CodeRunner::numberLocalElement;
             op.borrowLeft = op.left->run == CodeRunner::local && isPure(node->right);
+            if (asOperand && op.left->run == CodeRunner::local && op.right->run != CodeRunner::local &&
+                CodeRunner::isPeekable(*op.right))
+                op.number = CodeRunner::numberLocalEntry;
             return &op;
         }
         if (kind == TokenKind::Dot) {
@@ -322,6 +326,8 @@ private:
                     op.left->run == CodeRunner::local ? CodeRunner::numberLocalField : CodeRunner::numberField;
             if (CodeRunner::isObjectMethodCall(member)) op.run = CodeRunner::memberCall;
             if (op.number || op.run == CodeRunner::memberCall) op.site = memberSite(node->left, *op.key);
+            if (op.run == CodeRunner::member && op.borrowLeft && op.list.size() <= InlineArguments::kCapacity)
+                bindTableMethod(op, member);
             return &op;
         }
         if (kind == TokenKind::Not) {
@@ -342,6 +348,18 @@ private:
         else if (op.left->number && op.right->number)
             op.number = CodeRunner::numberHandler(CodeRunner::Shape::Operands, kind);
         return &op;
+    }
+
+    // A method call on a local variable by a method code of the tables.
+    static void bindTableMethod(Op& op, const MemberNode* member) {
+        const TableRows* rows = CodeRunner::methodRows(member);
+        if (!rows) return;
+        op.run = CodeRunner::localTableMethod;
+        op.methods = rows;
+        if (rows->hasReader() && std::all_of(op.list.begin(), op.list.end(), [](const Op* argument) {
+                return CodeRunner::isQuietArgument(*argument);
+            }))
+            op.number = CodeRunner::numberTableMethod;
     }
 
     const Op* assign(const AssignNode* node, bool asOperand, int depth) {

@@ -1,6 +1,7 @@
 // Handlers of compiled expressions.
 #include "builtins/Builtins.h"
 #include "builtins/Lib.h"
+#include "builtins/MethodTable.h"
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryFunction.h"
@@ -171,6 +172,60 @@ bool CodeRunner::numberLocalField(Interpreter& interpreter, const Op& op, Number
     return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
 }
 
+bool CodeRunner::isPeekable(const Op& op) {
+    if (op.run == constant || op.run == local) return true;
+    return op.run == indexOperand && op.left->run == local &&
+           (op.right->run == constant || op.right->run == local);
+}
+
+const Value* CodeRunner::peekOperand(Interpreter& interpreter, const Op& op) {
+    if (op.run == constant) return &op.constant;
+    if (op.run == local) {
+        const Value* variable = slot(interpreter, op);
+        return variable && !variable->isUndefined() ? variable : nullptr;
+    }
+    if (op.run != indexOperand || op.left->run != local) return nullptr;
+    const Value* container = slot(interpreter, *op.left);
+    const ArrayStorage* storage = container ? container->array() : nullptr;
+    const Value* index = op.right->run == constant ? &op.right->constant
+                         : op.right->run == local  ? slot(interpreter, *op.right)
+                                                   : nullptr;
+    if (!storage || !index || !index->is(ValueType::Int) || index->intValue() < 0 ||
+        static_cast<size_t>(index->intValue()) >= storage->items.size())
+        return nullptr;
+    return &storage->items[static_cast<size_t>(index->intValue())];
+}
+
+namespace {
+
+// Where `local[key]` (numberLocalEntry's form) lives without evaluating
+// anything: `element` is the element, or null where reading gives nothing.
+// False when the access must be evaluated: the variable is not set, the key
+// cannot be peeked, or the container is a STRING (its elements are made).
+bool findLocalEntry(Interpreter& interpreter, const Op& op, const Value*& element) {
+    const Value* container = CodeRunner::slot(interpreter, *op.left);
+    if (!container || container->isUndefined() || container->is(ValueType::String)) return false;
+    const Value* key = CodeRunner::peekOperand(interpreter, *op.right);
+    if (!key) return false;
+    element = nullptr;
+    if (const ArrayStorage* storage = container->array()) {
+        if (key->is(ValueType::Int) && key->intValue() >= 0 &&
+            static_cast<size_t>(key->intValue()) < storage->items.size())
+            element = &storage->items[static_cast<size_t>(key->intValue())];
+    } else if (DictStorage* dict = container->dict(); dict && !key->isUndefined()) {
+        auto found = dict->findKey(*key);
+        if (found != dict->entries.end()) element = &found->second;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CodeRunner::numberLocalEntry(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* element = nullptr;
+    return findLocalEntry(interpreter, op, element) && numberFromValue(element, out);
+}
+
 bool CodeRunner::isPlainFieldRead(const BinaryOpNode* access) {
     auto* name = static_cast<const NameNode*>(access->left);
     auto* member = static_cast<const MemberNode*>(access->right);
@@ -295,12 +350,26 @@ void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& res
     result.reset();
     if (interpreter.stopped_) return;
     Number number;
-    if (tryNumber(interpreter, op, number)) {
+    if (op.number == numberLocalEntry) {
+        // The element found once: a plain number, or else the value itself.
+        const Value* element = nullptr;
+        if (findLocalEntry(interpreter, op, element)) {
+            if (numberFromValue(element, number))
+                number.store(result);
+            else if (element)
+                result = *element;
+            return;
+        }
+    } else if (tryNumber(interpreter, op, number)) {
         number.store(result);
         return;
     }
     Value key;
     if (const Value* variable = borrowedLeft(interpreter, op)) {
+        if (const Value* peeked = peekOperand(interpreter, *op.right)) {
+            interpreter.readElement(*variable, *peeked, result);
+            return;
+        }
         op.right->run(interpreter, *op.right, key);
         interpreter.readElement(*variable, key, result);
         return;
@@ -417,6 +486,47 @@ void CodeRunner::tableMethod(Interpreter& interpreter, const Op& op, Lib& table,
         interpreter.runtimeError(table.message(), member->token);
     if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
         interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+void CodeRunner::localTableMethod(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    const Value* receiver = slot(interpreter, *op.left);
+    const MethodRow* row = receiver ? op.methods->row(receiver->type()) : nullptr;
+    if (!row) {
+        member(interpreter, op, result);
+        return;
+    }
+    result.setNull();
+    TableArguments arguments(interpreter, op);
+    if (row->handler(*receiver, arguments.args(), result) == Outcome::WrongCount) [[unlikely]]
+        interpreter.runtimeError(row->wrongCount, static_cast<const BinaryOpNode*>(op.node)->right->token);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+const TableRows* CodeRunner::methodRows(const MemberNode* member) {
+    MethodCode code = Interpreter::memberMethodCode(member);
+    return member->isCall && code != MethodCode::Unknown ? &tableRowsOf(code) : nullptr;
+}
+
+bool CodeRunner::isQuietArgument(const Op& op) { return op.run == local || op.run == constant || !op.node; }
+
+// Runs the method only when every argument is at hand: an unset variable is
+// left to the general way, which reports it.
+bool CodeRunner::numberTableMethod(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* receiver = slot(interpreter, *op.left);
+    const MethodRow* row = receiver ? op.methods->reader(receiver->type()) : nullptr;
+    if (!row || interpreter.stopped_) return false;
+    for (const Op* argument : op.list) {
+        if (argument->run != local) continue;
+        const Value* variable = slot(interpreter, *argument);
+        if (!variable || variable->isUndefined()) return false;
+    }
+    TableArguments arguments(interpreter, op);
+    Value result;
+    result.setNull();
+    return row->handler(*receiver, arguments.args(), result) == Outcome::Done && numberFromValue(&result, out);
 }
 
 // A call of a script function by name. With one argument per parameter (no
