@@ -82,6 +82,11 @@ struct CodeRunner {
     // Whether `op`, an argument of a call, may be read without an effect: a
     // local variable, a literal, or the absent argument of `()`.
     static bool isQuietArgument(const Op& op);
+    // `name = local.get(key)` (isDictPairCall): a dictionary's pair is
+    // written into the two-element array that the variable alone holds
+    // (Lib_Dict::getInto); anything else is assignLocal.
+    static void assignDictPair(Interpreter& interpreter, const Op& op, Value& result);
+    static bool isDictPairCall(const Op& op);
     // The rows of a called member's method code, or null for a name of no table.
     static const TableRows* methodRows(const MemberNode* member);
     // Member access and method calls on script objects (RunMembers.cpp).

@@ -386,6 +386,8 @@ private:
         op.slot = slotOf(op.name);
         op.right = operand(node->value, depth + 1);
         op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
+        if (op.run == CodeRunner::assignLocal && CodeRunner::isDictPairCall(*op.right))
+            op.run = CodeRunner::assignDictPair;
         return &op;
     }
 

@@ -473,6 +473,47 @@ private:
     unsigned lent_ = 0;
 };
 
+// A single argument that is a local variable, lent where it lives as
+// TableArguments lends it.
+class LentArgument {
+public:
+    LentArgument(const Op& argument, const Value& variable) : value_(Value::view(variable)) {
+        value_.setNameAttr(argument.name);
+        value_.setGlobalAttr(GlobalAttr::No);
+    }
+    ~LentArgument() { value_.endView(); }
+    LentArgument(const LentArgument&) = delete;
+    LentArgument& operator=(const LentArgument&) = delete;
+    MethodArgs args() const { return MethodArgs(&value_, 1); }
+
+private:
+    Value value_;
+};
+
+// The local variable a call's only argument lends, or null when the call has
+// another shape or the variable is not set.
+const Value* lentOnly(Interpreter& interpreter, const Op& op) {
+    if (op.list.size() != 1 || !op.lendArguments || op.list[0]->run != CodeRunner::local) return nullptr;
+    const Value* variable = CodeRunner::slot(interpreter, *op.list[0]);
+    return variable && !variable->isUndefined() ? variable : nullptr;
+}
+
+[[gnu::noinline]] Outcome runRowWithArguments(Interpreter& interpreter, const Op& op, const MethodRow& row,
+                                               const Value& receiver, Value& result) {
+    TableArguments arguments(interpreter, op);
+    return row.handler(receiver, arguments.args(), result);
+}
+
+// Runs `row` on `receiver` with the arguments of `op`.
+inline Outcome runRow(Interpreter& interpreter, const Op& op, const MethodRow& row, const Value& receiver,
+                      Value& result) {
+    if (const Value* variable = lentOnly(interpreter, op)) {
+        LentArgument argument(*op.list[0], *variable);
+        return row.handler(receiver, argument.args(), result);
+    }
+    return runRowWithArguments(interpreter, op, row, receiver, result);
+}
+
 } // namespace
 
 // A method of the string, array or dictionary table, its few arguments kept
@@ -498,8 +539,7 @@ void CodeRunner::localTableMethod(Interpreter& interpreter, const Op& op, Value&
         return;
     }
     result.setNull();
-    TableArguments arguments(interpreter, op);
-    if (row->handler(*receiver, arguments.args(), result) == Outcome::WrongCount) [[unlikely]]
+    if (runRow(interpreter, op, *row, *receiver, result) == Outcome::WrongCount) [[unlikely]]
         interpreter.runtimeError(row->wrongCount, static_cast<const BinaryOpNode*>(op.node)->right->token);
     if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
         interpreter.runtimeError("unsupported operand type", op.node->token);
@@ -518,15 +558,38 @@ bool CodeRunner::numberTableMethod(Interpreter& interpreter, const Op& op, Numbe
     const Value* receiver = slot(interpreter, *op.left);
     const MethodRow* row = receiver ? op.methods->reader(receiver->type()) : nullptr;
     if (!row || interpreter.stopped_) return false;
-    for (const Op* argument : op.list) {
-        if (argument->run != local) continue;
-        const Value* variable = slot(interpreter, *argument);
-        if (!variable || variable->isUndefined()) return false;
-    }
-    TableArguments arguments(interpreter, op);
     Value result;
     result.setNull();
-    return row->handler(*receiver, arguments.args(), result) == Outcome::Done && numberFromValue(&result, out);
+    Outcome outcome;
+    if (const Value* variable = lentOnly(interpreter, op)) {
+        LentArgument argument(*op.list[0], *variable);
+        outcome = row->handler(*receiver, argument.args(), result);
+    } else {
+        for (const Op* argument : op.list) {
+            if (argument->run != local) continue;
+            const Value* value = slot(interpreter, *argument);
+            if (!value || value->isUndefined()) return false;
+        }
+        outcome = runRowWithArguments(interpreter, op, *row, *receiver, result);
+    }
+    return outcome == Outcome::Done && numberFromValue(&result, out);
+}
+
+bool CodeRunner::isDictPairCall(const Op& op) {
+    return op.run == localTableMethod && op.methods == &tableRowsOf(MethodCode::get) && op.list.size() == 1 &&
+           isPeekable(*op.list[0]);
+}
+
+void CodeRunner::assignDictPair(Interpreter& interpreter, const Op& op, Value& result) {
+    const Op& call = *op.right;
+    Value* target = interpreter.stopped_ ? nullptr : interpreter.slotValue(op.slot, op.name);
+    const Value* receiver = target && target->is(ValueType::Array) ? slot(interpreter, *call.left) : nullptr;
+    const Value* key = receiver && receiver->is(ValueType::Dict) ? peekOperand(interpreter, *call.list[0]) : nullptr;
+    if (key && Lib_Dict::getInto(*receiver, MethodArgs(key, 1), *target)) {
+        result.reset();
+        return;
+    }
+    assignLocal(interpreter, op, result);
 }
 
 // A call of a script function by name. With one argument per parameter (no
