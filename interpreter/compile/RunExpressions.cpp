@@ -198,6 +198,14 @@ const Value* CodeRunner::peekOperand(Interpreter& interpreter, const Op& op) {
 
 namespace {
 
+// peekOperand with its two common cases, a literal and a local variable, inline.
+inline const Value* peek(Interpreter& interpreter, const Op& op) {
+    if (op.run == CodeRunner::constant) return &op.constant;
+    if (op.run != CodeRunner::local) return CodeRunner::peekOperand(interpreter, op);
+    const Value* variable = CodeRunner::slot(interpreter, op);
+    return variable && !variable->isUndefined() ? variable : nullptr;
+}
+
 // Where `local[key]` (numberLocalEntry's form) lives without evaluating
 // anything: `element` is the element, or null where reading gives nothing.
 // False when the access must be evaluated: the variable is not set, the key
@@ -205,7 +213,7 @@ namespace {
 bool findLocalEntry(Interpreter& interpreter, const Op& op, const Value*& element) {
     const Value* container = CodeRunner::slot(interpreter, *op.left);
     if (!container || container->isUndefined() || container->is(ValueType::String)) return false;
-    const Value* key = CodeRunner::peekOperand(interpreter, *op.right);
+    const Value* key = peek(interpreter, *op.right);
     if (!key) return false;
     element = nullptr;
     if (const ArrayStorage* storage = container->array()) {
@@ -584,7 +592,7 @@ void CodeRunner::assignDictPair(Interpreter& interpreter, const Op& op, Value& r
     const Op& call = *op.right;
     Value* target = interpreter.stopped_ ? nullptr : interpreter.slotValue(op.slot, op.name);
     const Value* receiver = target && target->is(ValueType::Array) ? slot(interpreter, *call.left) : nullptr;
-    const Value* key = receiver && receiver->is(ValueType::Dict) ? peekOperand(interpreter, *call.list[0]) : nullptr;
+    const Value* key = receiver && receiver->is(ValueType::Dict) ? peek(interpreter, *call.list[0]) : nullptr;
     if (key && Lib_Dict::getInto(*receiver, MethodArgs(key, 1), *target)) {
         result.reset();
         return;
