@@ -72,6 +72,23 @@ struct CodeRunner {
     static void member(Interpreter& interpreter, const Op& op, Value& result);
     static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
                             Value& result);
+    // `name.method(args)` on a local variable (Op::methods, Op::borrowLeft):
+    // a string, array or dictionary receiver has its method's row called at
+    // once; anything else goes through member.
+    static void localTableMethod(Interpreter& interpreter, const Op& op, Value& result);
+    // Its plain-number form for a method that only reads (TableRows::readers),
+    // the arguments being local variables or literals.
+    static bool numberTableMethod(Interpreter& interpreter, const Op& op, Number& out);
+    // Whether `op`, an argument of a call, may be read without an effect: a
+    // local variable, a literal, or the absent argument of `()`.
+    static bool isQuietArgument(const Op& op);
+    // `name = local.get(key)` (isDictPairCall): a dictionary's pair is
+    // written into the two-element array that the variable alone holds
+    // (Lib_Dict::getInto); anything else is assignLocal.
+    static void assignDictPair(Interpreter& interpreter, const Op& op, Value& result);
+    static bool isDictPairCall(const Op& op);
+    // The rows of a called member's method code, or null for a name of no table.
+    static const TableRows* methodRows(const MemberNode* member);
     // Member access and method calls on script objects (RunMembers.cpp).
     static void memberCall(Interpreter& interpreter, const Op& op, Value& result);
     static void localObjectCall(Interpreter& interpreter, const Op& op, const Value& variable, Value& result);
@@ -126,6 +143,15 @@ struct CodeRunner {
     static bool numberLocalElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocalField(Interpreter& interpreter, const Op& op, Number& out);
+    // An element of a local array, dictionary or object by a key that
+    // peekOperand reads.
+    static bool numberLocalEntry(Interpreter& interpreter, const Op& op, Number& out);
+    // The value of an operand where it lives, when reading it has no effect:
+    // a literal, a local variable that is set, or an element of a local array
+    // at a literal or local INT index within its bounds; else null. The value
+    // is read for its content alone (no attributes, no index path).
+    static const Value* peekOperand(Interpreter& interpreter, const Op& op);
+    static bool isPeekable(const Op& op); // whether peekOperand may answer for op
 
     // The frame slot a `local` operation reads, or null when the frame is not
     // laid out for it.

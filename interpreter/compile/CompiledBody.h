@@ -29,6 +29,7 @@ namespace vorn {
 class Interpreter;
 struct LibraryFunction;
 struct Op;
+struct TableRows;
 
 // Runs one operation: like Interpreter::evaluate, it resets `result` first and
 // does nothing more once the run has stopped.
@@ -72,6 +73,9 @@ struct Op {
     // element assignment, only where the field may be stored without a check.
     const Value* key = nullptr;
     const LibraryFunction* library = nullptr; // _fun with a literal name: the function, or null if none
+    // A method call on a local variable by a known method code: the method's
+    // rows in the string, array and dictionary tables.
+    const TableRows* methods = nullptr;
 };
 
 struct CompiledBody {

@@ -1,5 +1,6 @@
 #include "compile/Compiler.h"
 
+#include "builtins/Lib.h"
 #include "compile/CodeRunner.h"
 #include "compile/MemberCache.h"
 #include "eval/Interpreter.h"
@@ -331,6 +332,9 @@ private:
             if (op.number && op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
                 op.number = CodeRunner::numberLocalElement;
             op.borrowLeft = op.left->run == CodeRunner::local && isPure(node->right);
+            if (asOperand && op.left->run == CodeRunner::local && op.right->run != CodeRunner::local &&
+                CodeRunner::isPeekable(*op.right))
+                op.number = CodeRunner::numberLocalEntry;
             return &op;
         }
         if (kind == TokenKind::Dot) {
@@ -349,6 +353,8 @@ private:
                     op.left->run == CodeRunner::local ? CodeRunner::numberLocalField : CodeRunner::numberField;
             if (CodeRunner::isObjectMethodCall(member)) op.run = CodeRunner::memberCall;
             if (op.number || op.run == CodeRunner::memberCall) op.site = memberSite(node->left, *op.key);
+            if (op.run == CodeRunner::member && op.borrowLeft && op.list.size() <= InlineArguments::kCapacity)
+                bindTableMethod(op, member);
             return &op;
         }
         if (kind == TokenKind::Not) {
@@ -368,6 +374,18 @@ private:
         op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
                        (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);
         return &op;
+    }
+
+    // A method call on a local variable by a method code of the tables.
+    static void bindTableMethod(Op& op, const MemberNode* member) {
+        const TableRows* rows = CodeRunner::methodRows(member);
+        if (!rows) return;
+        op.run = CodeRunner::localTableMethod;
+        op.methods = rows;
+        if (rows->hasReader() && std::all_of(op.list.begin(), op.list.end(), [](const Op* argument) {
+                return CodeRunner::isQuietArgument(*argument);
+            }))
+            op.number = CodeRunner::numberTableMethod;
     }
 
     const Op* assign(const AssignNode* node, bool asOperand, int depth) {
@@ -397,6 +415,8 @@ private:
         op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
         if (op.numericStore && isUpdateOf(node->value, op.right, op.name))
             if (OpHandler update = CodeRunner::updateHandler(op.right->op)) op.run = update;
+        if (op.run == CodeRunner::assignLocal && CodeRunner::isDictPairCall(*op.right))
+            op.run = CodeRunner::assignDictPair;
         return &op;
     }
 

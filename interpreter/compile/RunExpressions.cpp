@@ -1,6 +1,7 @@
 // Handlers of compiled expressions.
 #include "builtins/Builtins.h"
 #include "builtins/Lib.h"
+#include "builtins/MethodTable.h"
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryFunction.h"
@@ -165,6 +166,68 @@ bool CodeRunner::numberLocalField(Interpreter& interpreter, const Op& op, Number
     return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
 }
 
+bool CodeRunner::isPeekable(const Op& op) {
+    if (op.run == constant || op.run == local) return true;
+    return op.run == indexOperand && op.left->run == local &&
+           (op.right->run == constant || op.right->run == local);
+}
+
+const Value* CodeRunner::peekOperand(Interpreter& interpreter, const Op& op) {
+    if (op.run == constant) return &op.constant;
+    if (op.run == local) {
+        const Value* variable = slot(interpreter, op);
+        return variable && !variable->isUndefined() ? variable : nullptr;
+    }
+    if (op.run != indexOperand || op.left->run != local) return nullptr;
+    const Value* container = slot(interpreter, *op.left);
+    const ArrayStorage* storage = container ? container->array() : nullptr;
+    const Value* index = op.right->run == constant ? &op.right->constant
+                         : op.right->run == local  ? slot(interpreter, *op.right)
+                                                   : nullptr;
+    if (!storage || !index || !index->is(ValueType::Int) || index->intValue() < 0 ||
+        static_cast<size_t>(index->intValue()) >= storage->items.size())
+        return nullptr;
+    return &storage->items[static_cast<size_t>(index->intValue())];
+}
+
+namespace {
+
+// peekOperand with its two common cases, a literal and a local variable, inline.
+inline const Value* peek(Interpreter& interpreter, const Op& op) {
+    if (op.run == CodeRunner::constant) return &op.constant;
+    if (op.run != CodeRunner::local) return CodeRunner::peekOperand(interpreter, op);
+    const Value* variable = CodeRunner::slot(interpreter, op);
+    return variable && !variable->isUndefined() ? variable : nullptr;
+}
+
+// Where `local[key]` (numberLocalEntry's form) lives without evaluating
+// anything: `element` is the element, or null where reading gives nothing.
+// False when the access must be evaluated: the variable is not set, the key
+// cannot be peeked, or the container is a STRING (its elements are made).
+bool findLocalEntry(Interpreter& interpreter, const Op& op, const Value*& element) {
+    const Value* container = CodeRunner::slot(interpreter, *op.left);
+    if (!container || container->isUndefined() || container->is(ValueType::String)) return false;
+    const Value* key = peek(interpreter, *op.right);
+    if (!key) return false;
+    element = nullptr;
+    if (const ArrayStorage* storage = container->array()) {
+        if (key->is(ValueType::Int) && key->intValue() >= 0 &&
+            static_cast<size_t>(key->intValue()) < storage->items.size())
+            element = &storage->items[static_cast<size_t>(key->intValue())];
+    } else if (DictStorage* dict = container->dict(); dict && !key->isUndefined()) {
+        auto found = dict->findKey(*key);
+        if (found != dict->entries.end()) element = &found->second;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CodeRunner::numberLocalEntry(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* element = nullptr;
+    return findLocalEntry(interpreter, op, element) && numberFromValue(element, out);
+}
+
 bool CodeRunner::isPlainFieldRead(const BinaryOpNode* access) {
     auto* name = static_cast<const NameNode*>(access->left);
     auto* member = static_cast<const MemberNode*>(access->right);
@@ -293,12 +356,26 @@ void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& res
     result.reset();
     if (interpreter.stopped_) return;
     Number number;
-    if (tryNumber(interpreter, op, number)) {
+    if (op.number == numberLocalEntry) {
+        // The element found once: a plain number, or else the value itself.
+        const Value* element = nullptr;
+        if (findLocalEntry(interpreter, op, element)) {
+            if (numberFromValue(element, number))
+                number.store(result);
+            else if (element)
+                result = *element;
+            return;
+        }
+    } else if (tryNumber(interpreter, op, number)) {
         number.store(result);
         return;
     }
     Value key;
     if (const Value* variable = borrowedLeft(interpreter, op)) {
+        if (const Value* peeked = peekOperand(interpreter, *op.right)) {
+            interpreter.readElement(*variable, *peeked, result);
+            return;
+        }
         op.right->run(interpreter, *op.right, key);
         interpreter.readElement(*variable, key, result);
         return;
@@ -402,6 +479,47 @@ private:
     unsigned lent_ = 0;
 };
 
+// A single argument that is a local variable, lent where it lives as
+// TableArguments lends it.
+class LentArgument {
+public:
+    LentArgument(const Op& argument, const Value& variable) : value_(Value::view(variable)) {
+        value_.setNameAttr(argument.name);
+        value_.setGlobalAttr(GlobalAttr::No);
+    }
+    ~LentArgument() { value_.endView(); }
+    LentArgument(const LentArgument&) = delete;
+    LentArgument& operator=(const LentArgument&) = delete;
+    MethodArgs args() const { return MethodArgs(&value_, 1); }
+
+private:
+    Value value_;
+};
+
+// The local variable a call's only argument lends, or null when the call has
+// another shape or the variable is not set.
+const Value* lentOnly(Interpreter& interpreter, const Op& op) {
+    if (op.list.size() != 1 || !op.lendArguments || op.list[0]->run != CodeRunner::local) return nullptr;
+    const Value* variable = CodeRunner::slot(interpreter, *op.list[0]);
+    return variable && !variable->isUndefined() ? variable : nullptr;
+}
+
+[[gnu::noinline]] Outcome runRowWithArguments(Interpreter& interpreter, const Op& op, const MethodRow& row,
+                                               const Value& receiver, Value& result) {
+    TableArguments arguments(interpreter, op);
+    return row.handler(receiver, arguments.args(), result);
+}
+
+// Runs `row` on `receiver` with the arguments of `op`.
+inline Outcome runRow(Interpreter& interpreter, const Op& op, const MethodRow& row, const Value& receiver,
+                      Value& result) {
+    if (const Value* variable = lentOnly(interpreter, op)) {
+        LentArgument argument(*op.list[0], *variable);
+        return row.handler(receiver, argument.args(), result);
+    }
+    return runRowWithArguments(interpreter, op, row, receiver, result);
+}
+
 } // namespace
 
 // A method of the string, array or dictionary table, its few arguments kept
@@ -415,6 +533,69 @@ void CodeRunner::tableMethod(Interpreter& interpreter, const Op& op, Lib& table,
         interpreter.runtimeError(table.message(), member->token);
     if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
         interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+void CodeRunner::localTableMethod(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    const Value* receiver = slot(interpreter, *op.left);
+    const MethodRow* row = receiver ? op.methods->row(receiver->type()) : nullptr;
+    if (!row) {
+        member(interpreter, op, result);
+        return;
+    }
+    result.setNull();
+    if (runRow(interpreter, op, *row, *receiver, result) == Outcome::WrongCount) [[unlikely]]
+        interpreter.runtimeError(row->wrongCount, static_cast<const BinaryOpNode*>(op.node)->right->token);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+const TableRows* CodeRunner::methodRows(const MemberNode* member) {
+    MethodCode code = Interpreter::memberMethodCode(member);
+    return member->isCall && code != MethodCode::Unknown ? &tableRowsOf(code) : nullptr;
+}
+
+bool CodeRunner::isQuietArgument(const Op& op) { return op.run == local || op.run == constant || !op.node; }
+
+// Runs the method only when every argument is at hand: an unset variable is
+// left to the general way, which reports it.
+bool CodeRunner::numberTableMethod(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* receiver = slot(interpreter, *op.left);
+    const MethodRow* row = receiver ? op.methods->reader(receiver->type()) : nullptr;
+    if (!row || interpreter.stopped_) return false;
+    Value result;
+    result.setNull();
+    Outcome outcome;
+    if (const Value* variable = lentOnly(interpreter, op)) {
+        LentArgument argument(*op.list[0], *variable);
+        outcome = row->handler(*receiver, argument.args(), result);
+    } else {
+        for (const Op* argument : op.list) {
+            if (argument->run != local) continue;
+            const Value* value = slot(interpreter, *argument);
+            if (!value || value->isUndefined()) return false;
+        }
+        outcome = runRowWithArguments(interpreter, op, *row, *receiver, result);
+    }
+    return outcome == Outcome::Done && numberFromValue(&result, out);
+}
+
+bool CodeRunner::isDictPairCall(const Op& op) {
+    return op.run == localTableMethod && op.methods == &tableRowsOf(MethodCode::get) && op.list.size() == 1 &&
+           isPeekable(*op.list[0]);
+}
+
+void CodeRunner::assignDictPair(Interpreter& interpreter, const Op& op, Value& result) {
+    const Op& call = *op.right;
+    Value* target = interpreter.stopped_ ? nullptr : interpreter.slotValue(op.slot, op.name);
+    const Value* receiver = target && target->is(ValueType::Array) ? slot(interpreter, *call.left) : nullptr;
+    const Value* key = receiver && receiver->is(ValueType::Dict) ? peek(interpreter, *call.list[0]) : nullptr;
+    if (key && Lib_Dict::getInto(*receiver, MethodArgs(key, 1), *target)) {
+        result.reset();
+        return;
+    }
+    assignLocal(interpreter, op, result);
 }
 
 // A call of a script function by name. With one argument per parameter (no
