@@ -35,6 +35,33 @@ MethodCode methodCodeOf(std::string_view name);
 using MethodArgs = std::span<const Value>;
 
 class MethodIndex; // a table's rows by method code (builtins/MethodTable.h)
+struct MethodRow;
+
+// The rows that serve one method code on strings, arrays and dictionaries, by
+// the receiver's kind: a compiled call whose method code is known calls its
+// row directly. `readers` are the rows that only read their receiver and
+// arguments and give an INT or nothing, so that they may run as plain numbers.
+struct TableRows {
+    static constexpr size_t kKinds = 9; // the kind codes of ValueType.def
+    const MethodRow* rows[kKinds] = {};
+    const MethodRow* readers[kKinds] = {};
+    const MethodRow* row(ValueType kind) const {
+        auto index = static_cast<size_t>(kind);
+        return index < kKinds ? rows[index] : nullptr;
+    }
+    const MethodRow* reader(ValueType kind) const {
+        auto index = static_cast<size_t>(kind);
+        return index < kKinds ? readers[index] : nullptr;
+    }
+    bool hasReader() const {
+        for (const MethodRow* row : readers)
+            if (row) return true;
+        return false;
+    }
+};
+
+// The rows of `code` (none for Unknown); they live as long as the process.
+const TableRows& tableRowsOf(MethodCode code);
 
 class Lib {
 public:
@@ -68,18 +95,33 @@ class Lib_String final : public Lib {
 public:
     bool invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
                 Value& result) override;
+    // The row of `code`, or null; whether that method is a reader (TableRows).
+    static const MethodRow* row(MethodCode code);
+    static bool readsNumber(MethodCode code);
 };
 
 class Lib_Array final : public Lib {
 public:
     bool invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
                 Value& result) override;
+    // The row of `code`, or null; whether that method is a reader (TableRows).
+    static const MethodRow* row(MethodCode code);
+    static bool readsNumber(MethodCode code);
 };
 
 class Lib_Dict final : public Lib {
 public:
     bool invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
                 Value& result) override;
+    // get with `pair` to fill in place of a new pair: an ARRAY of two
+    // elements whose storage nothing else holds (and whose address no script
+    // took) takes the key and the value, and `pair` reads as a new pair does.
+    // False, having changed nothing that shows, when `pair` is not such an
+    // array or get gives no pair.
+    static bool getInto(const Value& receiver, MethodArgs args, Value& pair);
+    // The row of `code`, or null; whether that method is a reader (TableRows).
+    static const MethodRow* row(MethodCode code);
+    static bool readsNumber(MethodCode code);
 };
 
 class Lib_Class final : public Lib {

@@ -243,6 +243,13 @@ constexpr MethodIndex kArrayIndex(kArrayMethods);
 
 } // namespace
 
+const MethodRow* Lib_Array::row(MethodCode code) { return kArrayIndex.find(code); }
+
+// The element count.
+bool Lib_Array::readsNumber(MethodCode code) {
+    return code == MethodCode::size;
+}
+
 bool Lib_Array::invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
                        Value& result) {
     return dispatch(kArrayIndex, name, code, receiver, args, result);

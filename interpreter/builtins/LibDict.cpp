@@ -163,6 +163,35 @@ constexpr MethodIndex kDictIndex(kDictMethods);
 
 } // namespace
 
+const MethodRow* Lib_Dict::row(MethodCode code) { return kDictIndex.find(code); }
+
+// The entry count and whether an iterator has reached the end of its walk.
+bool Lib_Dict::readsNumber(MethodCode code) {
+    return code == MethodCode::size || code == MethodCode::end || code == MethodCode::rend;
+}
+
+bool Lib_Dict::getInto(const Value& receiver, MethodArgs args, Value& pair) {
+    DictStorage* dict = receiver.dict();
+    ArrayStorage* storage = pair.array();
+    if (args.size() != 1 || !dict || !storage || storage->addressTaken || storage->items.size() != 2 ||
+        !isUniquelyOwned(storage))
+        return false;
+    DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
+    auto entry = iterator ? iterator->designated(receiver) : dict->entries.find(args[0]);
+    if (entry == dict->entries.end()) return false;
+    // The elements are replaced one by one: what they held is released
+    // after the new value is in place, and the entry stays in its dictionary.
+    std::vector<Value>& items = storage->items;
+    items[0] = entry->first;
+    items[0].clearPath();
+    items[1] = entry->second;
+    items[1].clearPath();
+    pair.clearAttrs();
+    pair.clearPath();
+    pair.setSignal(ControlSignal::None);
+    return true;
+}
+
 bool Lib_Dict::invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
                       Value& result) {
     return dispatch(kDictIndex, name, code, receiver, args, result);

@@ -282,6 +282,13 @@ constexpr MethodIndex kStringIndex(kStringMethods);
 
 } // namespace
 
+const MethodRow* Lib_String::row(MethodCode code) { return kStringIndex.find(code); }
+
+// The length and the positions of a text.
+bool Lib_String::readsNumber(MethodCode code) {
+    return code == MethodCode::size || code == MethodCode::find || code == MethodCode::rfind;
+}
+
 bool Lib_String::invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
                         Value& result) {
     return dispatch(kStringIndex, name, code, receiver, args, result);

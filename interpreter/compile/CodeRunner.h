@@ -73,6 +73,23 @@ struct CodeRunner {
     static void member(Interpreter& interpreter, const Op& op, Value& result);
     static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
                             Value& result);
+    // `name.method(args)` on a local variable (Op::methods, Op::borrowLeft):
+    // a string, array or dictionary receiver has its method's row called at
+    // once; anything else goes through member.
+    static void localTableMethod(Interpreter& interpreter, const Op& op, Value& result);
+    // Its plain-number form for a method that only reads (TableRows::readers),
+    // the arguments being local variables or literals.
+    static bool numberTableMethod(Interpreter& interpreter, const Op& op, Number& out);
+    // Whether `op`, an argument of a call, may be read without an effect: a
+    // local variable, a literal, or the absent argument of `()`.
+    static bool isQuietArgument(const Op& op);
+    // `name = local.get(key)` (isDictPairCall): a dictionary's pair is
+    // written into the two-element array that the variable alone holds
+    // (Lib_Dict::getInto); anything else is assignLocal.
+    static void assignDictPair(Interpreter& interpreter, const Op& op, Value& result);
+    static bool isDictPairCall(const Op& op);
+    // The rows of a called member's method code, or null for a name of no table.
+    static const TableRows* methodRows(const MemberNode* member);
     // Member access and method calls on script objects (RunMembers.cpp).
     static void memberCall(Interpreter& interpreter, const Op& op, Value& result);
     static void localObjectCall(Interpreter& interpreter, const Op& op, const Value& variable, Value& result);
@@ -84,12 +101,22 @@ struct CodeRunner {
     // Statements
     static void assignElement(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeIntoLocal(Interpreter& interpreter, const Op& op, Value& result);
+    static bool storeElementDirectly(Interpreter& interpreter, const Op& op);
     static bool storeField(Interpreter& interpreter, const Op& op, Value& result);
     static bool storeFieldValue(Interpreter& interpreter, const Op& op, DictStorage& fields, Value& result);
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void storeNumber(Interpreter& interpreter, const Op& op, const Number& number);
     static void assignValue(Interpreter& interpreter, const Op& op, Value& result);
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
+    template <TokenKind kOp>
+    static void updateLocal(Interpreter& interpreter, const Op& op, Value& result);
+    // `updateLocal` made for the arithmetic operator `op`; null for others.
+    static OpHandler updateHandler(TokenKind op);
+    // Evaluates a condition into `result` and tests it.
+    static bool holds(Interpreter& interpreter, const Op& condition, Value& result);
+    static bool testCondition(Interpreter& interpreter, const Op& condition, Value& result);
+    // Runs a loop's step: `i++` on an INT in place.
+    static void step(Interpreter& interpreter, const Op& step, Value& result);
     static void block(Interpreter& interpreter, const Op& op, Value& result);
     static void ifStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void whileStatement(Interpreter& interpreter, const Op& op, Value& result);
@@ -108,21 +135,27 @@ struct CodeRunner {
     static bool numberConstant(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocal(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberGlobal(Interpreter& interpreter, const Op& op, Number& out);
-    static bool numberBinary(Interpreter& interpreter, const Op& op, Number& out);
-    static bool numberLocalConstant(Interpreter& interpreter, const Op& op, Number& out);
-    static bool numberLocals(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
-    // The operand shapes an operator's plain-number form is made for: any
-    // two operands with such forms, a local and a literal, two locals.
-    enum class Shape : uint8_t { Operands, LocalConstant, Locals };
-    // numberBinary, numberLocalConstant or numberLocals made for the one
-    // operator `op` (the general one for operators without their own).
-    static NumberHandler numberHandler(Shape shape, TokenKind op);
+    // How an operator's plain-number form reads an operand: a local
+    // variable's slot, a literal, or the operand's own plain-number form.
+    enum class Operand : uint8_t { Local, Constant, Other };
+    // The plain-number form of the operator `op` made for its operands'
+    // kinds; null for an operator that takes no numbers.
+    static NumberHandler numberHandler(Operand left, Operand right, TokenKind op);
     static bool numberElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocalElement(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocalField(Interpreter& interpreter, const Op& op, Number& out);
     static bool fieldNumber(Interpreter& interpreter, const Op& op, const Value* object, Number& out);
+    // An element of a local array, dictionary or object by a key that
+    // peekOperand reads.
+    static bool numberLocalEntry(Interpreter& interpreter, const Op& op, Number& out);
+    // The value of an operand where it lives, when reading it has no effect:
+    // a literal, a local variable that is set, or an element of a local array
+    // at a literal or local INT index within its bounds; else null. The value
+    // is read for its content alone (no attributes, no index path).
+    static const Value* peekOperand(Interpreter& interpreter, const Op& op);
+    static bool isPeekable(const Op& op); // whether peekOperand may answer for op
 
     // The frame slot a `local` operation reads, or null when the frame is not
     // laid out for it.

@@ -29,6 +29,7 @@ namespace vorn {
 class Interpreter;
 struct LibraryFunction;
 struct Op;
+struct TableRows;
 
 // Runs one operation: like Interpreter::evaluate, it resets `result` first and
 // does nothing more once the run has stopped.
@@ -48,6 +49,12 @@ struct Op {
     uint32_t site = 0;                // a member access's place in the member cache (MemberCache.h)
     bool operandOnly = false;         // a member read for its value alone
     bool numericStore = false;        // an assignment of an operator with a plain-number form
+    // A comparison of a local variable with a local variable or a literal,
+    // which conditions test directly when both are INTs.
+    bool localTest = false;
+    // An operator on values with a plain-number form: when that form applies,
+    // the operation's value is that plain number.
+    bool numberValue = false;
     // An index or member access whose left side is a local variable that the
     // rest of the access cannot change: the variable is read where it lives.
     // On an element assignment: the target's root is the local in `slot`.
@@ -67,6 +74,9 @@ struct Op {
     // element assignment, only where the field may be stored without a check.
     const Value* key = nullptr;
     const LibraryFunction* library = nullptr; // _fun with a literal name: the function, or null if none
+    // A method call on a local variable by a known method code: the method's
+    // rows in the string, array and dictionary tables.
+    const TableRows* methods = nullptr;
 };
 
 struct CompiledBody {

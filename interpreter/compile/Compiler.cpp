@@ -1,5 +1,6 @@
 #include "compile/Compiler.h"
 
+#include "builtins/Lib.h"
 #include "compile/CodeRunner.h"
 #include "compile/MemberCache.h"
 #include "eval/Interpreter.h"
@@ -108,6 +109,33 @@ bool isElementTarget(const SyntaxNode* node) {
     auto* access = static_cast<const BinaryOpNode*>(node);
     return (access->op() == TokenKind::LBracket || access->op() == TokenKind::Dot) &&
            access->left->kind == NodeKind::Name;
+}
+
+// How an operator's plain-number form reads `operand`, which has one.
+CodeRunner::Operand numberOperand(const Op* operand) {
+    if (operand->run == CodeRunner::local) return CodeRunner::Operand::Local;
+    if (operand->number == CodeRunner::numberConstant) return CodeRunner::Operand::Constant;
+    return CodeRunner::Operand::Other;
+}
+
+// `value`, compiled from `node`, is `name op literal` for an operator on
+// values, its operands read as plain numbers.
+bool isUpdateOf(const SyntaxNode* node, const Op* value, NameId name) {
+    return node->kind == NodeKind::BinaryOp && isValueOperator(static_cast<const BinaryOpNode*>(node)->op()) &&
+           value->left->run == CodeRunner::local && value->left->name == name &&
+           value->right->number == CodeRunner::numberConstant;
+}
+
+bool isComparison(TokenKind op) {
+    switch (op) {
+    case TokenKind::Less:
+    case TokenKind::LessEqual:
+    case TokenKind::Greater:
+    case TokenKind::GreaterEqual:
+    case TokenKind::Equal:
+    case TokenKind::NotEqual: return true;
+    default: return false;
+    }
 }
 
 // `s = s + x` with an `x` that changes no variable: the tree walker appends in
@@ -304,6 +332,9 @@ private:
             if (op.number && op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
                 op.number = CodeRunner::numberLocalElement;
             op.borrowLeft = op.left->run == CodeRunner::local && isPure(node->right);
+            if (asOperand && op.left->run == CodeRunner::local && op.right->run != CodeRunner::local &&
+                CodeRunner::isPeekable(*op.right))
+                op.number = CodeRunner::numberLocalEntry;
             return &op;
         }
         if (kind == TokenKind::Dot) {
@@ -325,6 +356,8 @@ private:
                 op.privateMember = CodeRunner::isPrivateMember(member);
             }
             if (op.number || op.run == CodeRunner::memberCall) op.site = memberSite(node->left, *op.key);
+            if (op.run == CodeRunner::member && op.borrowLeft && op.list.size() <= InlineArguments::kCapacity)
+                bindTableMethod(op, member);
             return &op;
         }
         if (kind == TokenKind::Not) {
@@ -338,13 +371,24 @@ private:
         op.op = kind;
         op.left = operand(node->left, depth + 1);
         op.right = operand(node->right, depth + 1);
-        if (op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
-            op.number = CodeRunner::numberHandler(CodeRunner::Shape::Locals, kind);
-        else if (op.left->run == CodeRunner::local && op.right->number == CodeRunner::numberConstant)
-            op.number = CodeRunner::numberHandler(CodeRunner::Shape::LocalConstant, kind);
-        else if (op.left->number && op.right->number)
-            op.number = CodeRunner::numberHandler(CodeRunner::Shape::Operands, kind);
+        if (op.left->number && op.right->number)
+            op.number = CodeRunner::numberHandler(numberOperand(op.left), numberOperand(op.right), kind);
+        op.numberValue = op.number != nullptr;
+        op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
+                       (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);
         return &op;
+    }
+
+    // A method call on a local variable by a method code of the tables.
+    static void bindTableMethod(Op& op, const MemberNode* member) {
+        const TableRows* rows = CodeRunner::methodRows(member);
+        if (!rows) return;
+        op.run = CodeRunner::localTableMethod;
+        op.methods = rows;
+        if (rows->hasReader() && std::all_of(op.list.begin(), op.list.end(), [](const Op* argument) {
+                return CodeRunner::isQuietArgument(*argument);
+            }))
+            op.number = CodeRunner::numberTableMethod;
     }
 
     const Op* assign(const AssignNode* node, bool asOperand, int depth) {
@@ -353,13 +397,13 @@ private:
             Op& op = make(CodeRunner::assignElement, node);
             if (access->op() == TokenKind::LBracket) op.left = operand(access->right, depth + 1);
             op.right = operand(node->value, depth + 1);
+            op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
             if (isLocalName(access->left)) {
                 op.name = static_cast<const NameNode*>(access->left)->nameId;
                 op.slot = slotOf(op.name);
                 if (access->op() == TokenKind::Dot && CodeRunner::isPlainFieldRead(access)) {
                     op.key = &CodeRunner::memberKey(static_cast<const MemberNode*>(access->right));
                     op.site = memberSite(access->left, *op.key);
-                    op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
                 }
                 op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
             }
@@ -372,6 +416,10 @@ private:
         op.slot = slotOf(op.name);
         op.right = operand(node->value, depth + 1);
         op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
+        if (op.numericStore && isUpdateOf(node->value, op.right, op.name))
+            if (OpHandler update = CodeRunner::updateHandler(op.right->op)) op.run = update;
+        if (op.run == CodeRunner::assignLocal && CodeRunner::isDictPairCall(*op.right))
+            op.run = CodeRunner::assignDictPair;
         return &op;
     }
 

@@ -1,6 +1,7 @@
 // Handlers of compiled expressions.
 #include "builtins/Builtins.h"
 #include "builtins/Lib.h"
+#include "builtins/MethodTable.h"
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryFunction.h"
@@ -46,29 +47,26 @@ bool CodeRunner::numberGlobal(Interpreter& interpreter, const Op& op, Number& ou
     return numberFromValue(interpreter.peekVariable(static_cast<const NameNode*>(op.node)), out);
 }
 
-bool CodeRunner::numberBinary(Interpreter& interpreter, const Op& op, Number& out) {
-    Number left;
-    Number right;
-    if (!tryNumber(interpreter, *op.left, left) || !tryNumber(interpreter, *op.right, right)) return false;
-    if (!left.isFloat && !right.isFloat) return intOperation(op.op, left.i, right.i, out);
-    return floatOperation(op.op, left.asDouble(), right.asDouble(), out);
-}
-
-bool CodeRunner::numberLocalConstant(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* left = interpreter.slotValue(op.left->slot, op.left->name);
-    return left && numberOperation(op.op, *left, op.right->constant, out);
-}
-
-bool CodeRunner::numberLocals(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* left = interpreter.slotValue(op.left->slot, op.left->name);
-    const Value* right = interpreter.slotValue(op.right->slot, op.right->name);
-    return left && right && numberOperation(op.op, *left, *right, out);
-}
-
 namespace {
 
-// The plain-number forms made for one operator: the operator's switch is
-// decided when compiling, and two INTs take the shortest way.
+// How an operator reads one operand as a plain number: a local variable's
+// slot and a literal directly, anything else through its own plain-number
+// form.
+struct LocalOperand {
+    static bool read(Interpreter& interpreter, const Op& op, Number& out) {
+        return numberFromValue(CodeRunner::slot(interpreter, op), out);
+    }
+};
+struct ConstantOperand {
+    static bool read(Interpreter&, const Op& op, Number& out) { return numberFromValue(&op.constant, out); }
+};
+struct AnyOperand {
+    static bool read(Interpreter& interpreter, const Op& op, Number& out) { return op.number(interpreter, op, out); }
+};
+
+// The plain-number forms made for one operator and the ways its operands are
+// read: the operator's switch is decided when compiling, and two INTs take
+// the shortest way.
 template <TokenKind kOp>
 struct NumberOperator {
     static bool both(const Number& left, const Number& right, Number& out) {
@@ -80,51 +78,48 @@ struct NumberOperator {
             return intOperation(kOp, left.intValue(), right.intValue(), out);
         return numberOperation(kOp, left, right, out);
     }
-    static bool operands(Interpreter& interpreter, const Op& op, Number& out) {
+    template <class Left, class Right>
+    static bool shaped(Interpreter& interpreter, const Op& op, Number& out) {
         Number left;
         Number right;
-        return op.left->number(interpreter, *op.left, left) && op.right->number(interpreter, *op.right, right) &&
+        return Left::read(interpreter, *op.left, left) && Right::read(interpreter, *op.right, right) &&
                both(left, right, out);
     }
-    static bool localConstant(Interpreter& interpreter, const Op& op, Number& out) {
-        const Value* left = CodeRunner::slot(interpreter, *op.left);
-        return left && values(*left, op.right->constant, out);
+    template <class Left>
+    static NumberHandler withLeft(CodeRunner::Operand right) {
+        switch (right) {
+        case CodeRunner::Operand::Local: return shaped<Left, LocalOperand>;
+        case CodeRunner::Operand::Constant: return shaped<Left, ConstantOperand>;
+        default: return shaped<Left, AnyOperand>;
+        }
     }
-    static bool locals(Interpreter& interpreter, const Op& op, Number& out) {
-        const Value* left = CodeRunner::slot(interpreter, *op.left);
-        const Value* right = CodeRunner::slot(interpreter, *op.right);
-        return left && right && values(*left, *right, out);
-    }
-    static NumberHandler handler(CodeRunner::Shape shape) {
-        switch (shape) {
-        case CodeRunner::Shape::LocalConstant: return localConstant;
-        case CodeRunner::Shape::Locals: return locals;
-        default: return operands;
+    static NumberHandler handler(CodeRunner::Operand left, CodeRunner::Operand right) {
+        switch (left) {
+        case CodeRunner::Operand::Local: return withLeft<LocalOperand>(right);
+        case CodeRunner::Operand::Constant: return withLeft<ConstantOperand>(right);
+        default: return withLeft<AnyOperand>(right);
         }
     }
 };
 
 } // namespace
 
-NumberHandler CodeRunner::numberHandler(Shape shape, TokenKind op) {
+NumberHandler CodeRunner::numberHandler(Operand left, Operand right, TokenKind op) {
     switch (op) {
-    case TokenKind::Plus: return NumberOperator<TokenKind::Plus>::handler(shape);
-    case TokenKind::Minus: return NumberOperator<TokenKind::Minus>::handler(shape);
-    case TokenKind::Star: return NumberOperator<TokenKind::Star>::handler(shape);
-    case TokenKind::Slash: return NumberOperator<TokenKind::Slash>::handler(shape);
-    case TokenKind::Percent: return NumberOperator<TokenKind::Percent>::handler(shape);
-    case TokenKind::Equal: return NumberOperator<TokenKind::Equal>::handler(shape);
-    case TokenKind::NotEqual: return NumberOperator<TokenKind::NotEqual>::handler(shape);
-    case TokenKind::Less: return NumberOperator<TokenKind::Less>::handler(shape);
-    case TokenKind::LessEqual: return NumberOperator<TokenKind::LessEqual>::handler(shape);
-    case TokenKind::Greater: return NumberOperator<TokenKind::Greater>::handler(shape);
-    case TokenKind::GreaterEqual: return NumberOperator<TokenKind::GreaterEqual>::handler(shape);
-    default:
-        switch (shape) {
-        case Shape::LocalConstant: return numberLocalConstant;
-        case Shape::Locals: return numberLocals;
-        default: return numberBinary;
-        }
+    case TokenKind::Plus: return NumberOperator<TokenKind::Plus>::handler(left, right);
+    case TokenKind::Minus: return NumberOperator<TokenKind::Minus>::handler(left, right);
+    case TokenKind::Star: return NumberOperator<TokenKind::Star>::handler(left, right);
+    case TokenKind::Slash: return NumberOperator<TokenKind::Slash>::handler(left, right);
+    case TokenKind::Percent: return NumberOperator<TokenKind::Percent>::handler(left, right);
+    case TokenKind::Equal: return NumberOperator<TokenKind::Equal>::handler(left, right);
+    case TokenKind::NotEqual: return NumberOperator<TokenKind::NotEqual>::handler(left, right);
+    case TokenKind::Less: return NumberOperator<TokenKind::Less>::handler(left, right);
+    case TokenKind::LessEqual: return NumberOperator<TokenKind::LessEqual>::handler(left, right);
+    case TokenKind::Greater: return NumberOperator<TokenKind::Greater>::handler(left, right);
+    case TokenKind::GreaterEqual: return NumberOperator<TokenKind::GreaterEqual>::handler(left, right);
+    case TokenKind::AndAnd: return NumberOperator<TokenKind::AndAnd>::handler(left, right);
+    case TokenKind::OrOr: return NumberOperator<TokenKind::OrOr>::handler(left, right);
+    default: return nullptr; // an operator that takes no numbers
     }
 }
 
@@ -174,6 +169,68 @@ bool CodeRunner::numberField(Interpreter& interpreter, const Op& op, Number& out
 // The same for an object in a local variable.
 bool CodeRunner::numberLocalField(Interpreter& interpreter, const Op& op, Number& out) {
     return fieldNumber(interpreter, op, interpreter.slotValue(op.left->slot, op.left->name), out);
+}
+
+bool CodeRunner::isPeekable(const Op& op) {
+    if (op.run == constant || op.run == local) return true;
+    return op.run == indexOperand && op.left->run == local &&
+           (op.right->run == constant || op.right->run == local);
+}
+
+const Value* CodeRunner::peekOperand(Interpreter& interpreter, const Op& op) {
+    if (op.run == constant) return &op.constant;
+    if (op.run == local) {
+        const Value* variable = slot(interpreter, op);
+        return variable && !variable->isUndefined() ? variable : nullptr;
+    }
+    if (op.run != indexOperand || op.left->run != local) return nullptr;
+    const Value* container = slot(interpreter, *op.left);
+    const ArrayStorage* storage = container ? container->array() : nullptr;
+    const Value* index = op.right->run == constant ? &op.right->constant
+                         : op.right->run == local  ? slot(interpreter, *op.right)
+                                                   : nullptr;
+    if (!storage || !index || !index->is(ValueType::Int) || index->intValue() < 0 ||
+        static_cast<size_t>(index->intValue()) >= storage->items.size())
+        return nullptr;
+    return &storage->items[static_cast<size_t>(index->intValue())];
+}
+
+namespace {
+
+// peekOperand with its two common cases, a literal and a local variable, inline.
+inline const Value* peek(Interpreter& interpreter, const Op& op) {
+    if (op.run == CodeRunner::constant) return &op.constant;
+    if (op.run != CodeRunner::local) return CodeRunner::peekOperand(interpreter, op);
+    const Value* variable = CodeRunner::slot(interpreter, op);
+    return variable && !variable->isUndefined() ? variable : nullptr;
+}
+
+// Where `local[key]` (numberLocalEntry's form) lives without evaluating
+// anything: `element` is the element, or null where reading gives nothing.
+// False when the access must be evaluated: the variable is not set, the key
+// cannot be peeked, or the container is a STRING (its elements are made).
+bool findLocalEntry(Interpreter& interpreter, const Op& op, const Value*& element) {
+    const Value* container = CodeRunner::slot(interpreter, *op.left);
+    if (!container || container->isUndefined() || container->is(ValueType::String)) return false;
+    const Value* key = peek(interpreter, *op.right);
+    if (!key) return false;
+    element = nullptr;
+    if (const ArrayStorage* storage = container->array()) {
+        if (key->is(ValueType::Int) && key->intValue() >= 0 &&
+            static_cast<size_t>(key->intValue()) < storage->items.size())
+            element = &storage->items[static_cast<size_t>(key->intValue())];
+    } else if (DictStorage* dict = container->dict(); dict && !key->isUndefined()) {
+        auto found = dict->findKey(*key);
+        if (found != dict->entries.end()) element = &found->second;
+    }
+    return true;
+}
+
+} // namespace
+
+bool CodeRunner::numberLocalEntry(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* element = nullptr;
+    return findLocalEntry(interpreter, op, element) && numberFromValue(element, out);
 }
 
 bool CodeRunner::isPlainFieldRead(const BinaryOpNode* access) {
@@ -260,9 +317,13 @@ OpHandler CodeRunner::binaryHandler(TokenKind op) {
     case TokenKind::Minus: return binaryFor<TokenKind::Minus>;
     case TokenKind::Star: return binaryFor<TokenKind::Star>;
     case TokenKind::Slash: return binaryFor<TokenKind::Slash>;
+    case TokenKind::Percent: return binaryFor<TokenKind::Percent>;
     case TokenKind::Less: return binaryFor<TokenKind::Less>;
+    case TokenKind::LessEqual: return binaryFor<TokenKind::LessEqual>;
     case TokenKind::Greater: return binaryFor<TokenKind::Greater>;
+    case TokenKind::GreaterEqual: return binaryFor<TokenKind::GreaterEqual>;
     case TokenKind::Equal: return binaryFor<TokenKind::Equal>;
+    case TokenKind::NotEqual: return binaryFor<TokenKind::NotEqual>;
     default: return binary;
     }
 }
@@ -300,12 +361,26 @@ void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& res
     result.reset();
     if (interpreter.stopped_) return;
     Number number;
-    if (tryNumber(interpreter, op, number)) {
+    if (op.number == numberLocalEntry) {
+        // The element found once: a plain number, or else the value itself.
+        const Value* element = nullptr;
+        if (findLocalEntry(interpreter, op, element)) {
+            if (numberFromValue(element, number))
+                number.store(result);
+            else if (element)
+                result = *element;
+            return;
+        }
+    } else if (tryNumber(interpreter, op, number)) {
         number.store(result);
         return;
     }
     Value key;
     if (const Value* variable = borrowedLeft(interpreter, op)) {
+        if (const Value* peeked = peekOperand(interpreter, *op.right)) {
+            interpreter.readElement(*variable, *peeked, result);
+            return;
+        }
         op.right->run(interpreter, *op.right, key);
         interpreter.readElement(*variable, key, result);
         return;
@@ -409,6 +484,47 @@ private:
     unsigned lent_ = 0;
 };
 
+// A single argument that is a local variable, lent where it lives as
+// TableArguments lends it.
+class LentArgument {
+public:
+    LentArgument(const Op& argument, const Value& variable) : value_(Value::view(variable)) {
+        value_.setNameAttr(argument.name);
+        value_.setGlobalAttr(GlobalAttr::No);
+    }
+    ~LentArgument() { value_.endView(); }
+    LentArgument(const LentArgument&) = delete;
+    LentArgument& operator=(const LentArgument&) = delete;
+    MethodArgs args() const { return MethodArgs(&value_, 1); }
+
+private:
+    Value value_;
+};
+
+// The local variable a call's only argument lends, or null when the call has
+// another shape or the variable is not set.
+const Value* lentOnly(Interpreter& interpreter, const Op& op) {
+    if (op.list.size() != 1 || !op.lendArguments || op.list[0]->run != CodeRunner::local) return nullptr;
+    const Value* variable = CodeRunner::slot(interpreter, *op.list[0]);
+    return variable && !variable->isUndefined() ? variable : nullptr;
+}
+
+[[gnu::noinline]] Outcome runRowWithArguments(Interpreter& interpreter, const Op& op, const MethodRow& row,
+                                               const Value& receiver, Value& result) {
+    TableArguments arguments(interpreter, op);
+    return row.handler(receiver, arguments.args(), result);
+}
+
+// Runs `row` on `receiver` with the arguments of `op`.
+inline Outcome runRow(Interpreter& interpreter, const Op& op, const MethodRow& row, const Value& receiver,
+                      Value& result) {
+    if (const Value* variable = lentOnly(interpreter, op)) {
+        LentArgument argument(*op.list[0], *variable);
+        return row.handler(receiver, argument.args(), result);
+    }
+    return runRowWithArguments(interpreter, op, row, receiver, result);
+}
+
 } // namespace
 
 // A method of the string, array or dictionary table, its few arguments kept
@@ -422,6 +538,69 @@ void CodeRunner::tableMethod(Interpreter& interpreter, const Op& op, Lib& table,
         interpreter.runtimeError(table.message(), member->token);
     if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
         interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+void CodeRunner::localTableMethod(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    const Value* receiver = slot(interpreter, *op.left);
+    const MethodRow* row = receiver ? op.methods->row(receiver->type()) : nullptr;
+    if (!row) {
+        member(interpreter, op, result);
+        return;
+    }
+    result.setNull();
+    if (runRow(interpreter, op, *row, *receiver, result) == Outcome::WrongCount) [[unlikely]]
+        interpreter.runtimeError(row->wrongCount, static_cast<const BinaryOpNode*>(op.node)->right->token);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+const TableRows* CodeRunner::methodRows(const MemberNode* member) {
+    MethodCode code = Interpreter::memberMethodCode(member);
+    return member->isCall && code != MethodCode::Unknown ? &tableRowsOf(code) : nullptr;
+}
+
+bool CodeRunner::isQuietArgument(const Op& op) { return op.run == local || op.run == constant || !op.node; }
+
+// Runs the method only when every argument is at hand: an unset variable is
+// left to the general way, which reports it.
+bool CodeRunner::numberTableMethod(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* receiver = slot(interpreter, *op.left);
+    const MethodRow* row = receiver ? op.methods->reader(receiver->type()) : nullptr;
+    if (!row || interpreter.stopped_) return false;
+    Value result;
+    result.setNull();
+    Outcome outcome;
+    if (const Value* variable = lentOnly(interpreter, op)) {
+        LentArgument argument(*op.list[0], *variable);
+        outcome = row->handler(*receiver, argument.args(), result);
+    } else {
+        for (const Op* argument : op.list) {
+            if (argument->run != local) continue;
+            const Value* value = slot(interpreter, *argument);
+            if (!value || value->isUndefined()) return false;
+        }
+        outcome = runRowWithArguments(interpreter, op, *row, *receiver, result);
+    }
+    return outcome == Outcome::Done && numberFromValue(&result, out);
+}
+
+bool CodeRunner::isDictPairCall(const Op& op) {
+    return op.run == localTableMethod && op.methods == &tableRowsOf(MethodCode::get) && op.list.size() == 1 &&
+           isPeekable(*op.list[0]);
+}
+
+void CodeRunner::assignDictPair(Interpreter& interpreter, const Op& op, Value& result) {
+    const Op& call = *op.right;
+    Value* target = interpreter.stopped_ ? nullptr : interpreter.slotValue(op.slot, op.name);
+    const Value* receiver = target && target->is(ValueType::Array) ? slot(interpreter, *call.left) : nullptr;
+    const Value* key = receiver && receiver->is(ValueType::Dict) ? peek(interpreter, *call.list[0]) : nullptr;
+    if (key && Lib_Dict::getInto(*receiver, MethodArgs(key, 1), *target)) {
+        result.reset();
+        return;
+    }
+    assignLocal(interpreter, op, result);
 }
 
 // A call of a script function by name. With one argument per parameter (no
@@ -440,7 +619,15 @@ void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
     if (!interpreter.enterCall(op.node->token)) return;
     InlineArguments arguments(count);
     for (size_t i = 0; i < count; ++i) {
-        op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+        const Op& argument = *op.list[i];
+        // An operator's plain number is what its value would be.
+        Number number;
+        if (argument.numberValue && !interpreter.stopped_ &&
+            argument.number(interpreter, argument, number)) {
+            number.store(arguments[i]);
+            continue;
+        }
+        argument.run(interpreter, argument, arguments[i]);
         if (arguments[i].isUndefined()) {
             interpreter.runtimeError("argument value error for " + callee->name + "\r\n", op.node->token);
             return;
@@ -487,13 +674,18 @@ void CodeRunner::libraryCall(Interpreter& interpreter, const Op& op, Value& resu
     result.reset();
     if (interpreter.stopped_) return;
     result.setNull();
-    constexpr size_t kInline = 8;
     size_t count = op.list.size();
-    Value inlineArguments[kInline];
-    std::vector<Value> moreArguments(count > kInline ? count : 0);
-    Value* arguments = count > kInline ? moreArguments.data() : inlineArguments;
-    for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i]);
-    if (op.library && op.library->accepts(count)) op.library->code(interpreter, std::span<Value>(arguments, count), result);
+    auto run = [&](Value* arguments) {
+        for (size_t i = 0; i < count; ++i) op.list[i]->run(interpreter, *op.list[i], arguments[i]);
+        if (op.library && op.library->accepts(count)) op.library->code(interpreter, std::span<Value>(arguments, count), result);
+    };
+    if (count <= InlineArguments::kCapacity) {
+        InlineArguments arguments(count);
+        run(arguments.data());
+    } else {
+        std::vector<Value> arguments(count);
+        run(arguments.data());
+    }
 }
 
 } // namespace vorn

@@ -15,15 +15,16 @@ bool isLoopSignal(const Value& value) {
 
 void run(Interpreter& interpreter, const Op* op, Value& result) { interpreter.runStatement(*op, result); }
 
-// Evaluates a condition into `result` and tests it.
-bool holds(Interpreter& interpreter, const Op* condition, Value& result) {
-    Number number;
-    if (condition->number && !interpreter.stopped() && condition->number(interpreter, *condition, number)) {
-        result.reset();
-        return number.isTrue();
+// Two INTs compared by the operator `op`.
+bool compareInts(TokenKind op, int32_t a, int32_t b) {
+    switch (op) {
+    case TokenKind::Less: return a < b;
+    case TokenKind::LessEqual: return a <= b;
+    case TokenKind::Greater: return a > b;
+    case TokenKind::GreaterEqual: return a >= b;
+    case TokenKind::Equal: return a == b;
+    default: return a != b;
     }
-    run(interpreter, condition, result);
-    return isTrue(result);
 }
 
 // Runs a branch; true when a signal ended it early (left in result).
@@ -63,6 +64,12 @@ void CodeRunner::storedValue(Interpreter& interpreter, const SyntaxNode* node, c
     run(interpreter, &op, result);
 }
 
+// The plain number of an operator stored in place, as the new plain number
+// it is (no name attribute, path or signal).
+inline void CodeRunner::storeNumber(Interpreter& interpreter, const Op& op, const Number& number) {
+    number.assignTo(*interpreter.slotValue(op.slot, op.name));
+}
+
 void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
@@ -74,30 +81,97 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
     assignValue(interpreter, op, result);
 }
 
-// The plain number of an operator stored in place, as the new plain number
-// it is.
-void CodeRunner::storeNumber(Interpreter& interpreter, const Op& op, const Number& number) {
-    Value* variable = interpreter.slotValue(op.slot, op.name);
-    if (!variable) variable = &interpreter.localForStore(op.slot, static_cast<const AssignNode*>(op.node)->target);
-    number.store(*variable);
-    variable->clearAttrs();
-    variable->clearPath();
-    variable->setSignal(ControlSignal::None);
-}
-
-// The value of the right side, whatever it is, stored into the local.
+// The value of the right side, whatever it is, stored into the local. A
+// local's value is copied straight across, with the attributes its read
+// gives it.
 [[gnu::noinline]] void CodeRunner::assignValue(Interpreter& interpreter, const Op& op, Value& result) {
-    auto* assign = static_cast<const AssignNode*>(op.node);
+    if (const Op& value = *op.right; value.run == local) {
+        const Value& source = *interpreter.slotValue(value.slot, value.name);
+        if (!source.isUndefined()) {
+            Value& variable = *interpreter.slotValue(op.slot, op.name);
+            variable = source;
+            variable.setNameAttr(value.name);
+            variable.setGlobalAttr(GlobalAttr::No);
+            variable.clearPath();
+            return;
+        }
+    }
     run(interpreter, op.right, result);
     result.clearPath();
-    Value* variable = interpreter.slotValue(op.slot, op.name);
-    *(variable ? variable : &interpreter.localForStore(op.slot, assign->target)) = std::move(result);
+    *interpreter.slotValue(op.slot, op.name) = std::move(result);
     result.reset();
+}
+
+// `x = x op literal` (`i++`, `n -= 2`): a plain number is read and replaced
+// where it lives; anything else is assigned as `appendLocal` or `assignLocal`
+// would.
+template <TokenKind kOp>
+void CodeRunner::updateLocal(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Value& variable = *interpreter.slotValue(op.slot, op.name);
+    Number number;
+    if (valueOperation<kOp>(variable, op.right->right->constant, number)) {
+        number.assignTo(variable);
+        return;
+    }
+    if (kOp == TokenKind::Plus)
+        appendLocal(interpreter, op, result);
+    else
+        assignValue(interpreter, op, result);
+}
+
+OpHandler CodeRunner::updateHandler(TokenKind op) {
+    switch (op) {
+    case TokenKind::Plus: return updateLocal<TokenKind::Plus>;
+    case TokenKind::Minus: return updateLocal<TokenKind::Minus>;
+    case TokenKind::Star: return updateLocal<TokenKind::Star>;
+    case TokenKind::Slash: return updateLocal<TokenKind::Slash>;
+    case TokenKind::Percent: return updateLocal<TokenKind::Percent>;
+    default: return nullptr;
+    }
+}
+
+// `local[index] = value` on an array, with an index that is a plain INT in
+// range and a value that is a local variable or an operator's plain number:
+// the element is replaced where it lives by what the ordinary store would
+// put there (a local's value keeps its attributes and takes its name). False,
+// having changed nothing, for anything else.
+bool CodeRunner::storeElementDirectly(Interpreter& interpreter, const Op& op) {
+    if (op.key || !op.left->number) return false;
+    ArrayStorage* items = interpreter.slotValue(op.slot, op.name)->array();
+    if (!items) return false;
+    const Op& key = *op.left;
+    Number index;
+    bool plain = key.run == local ? numberFromValue(interpreter.slotValue(key.slot, key.name), index)
+                                  : key.number(interpreter, key, index);
+    if (!plain || index.isFloat || index.i < 0 || static_cast<size_t>(index.i) >= items->items.size())
+        return false;
+    Value& element = items->items[static_cast<size_t>(index.i)];
+    const Op& value = *op.right;
+    if (value.run == local) {
+        const Value& variable = *interpreter.slotValue(value.slot, value.name);
+        if (variable.isUndefined()) return false;
+        element = variable;
+        element.setNameAttr(value.name);
+        element.setGlobalAttr(GlobalAttr::No);
+        element.clearPath();
+        return true;
+    }
+    if (value.run == constant) {
+        element = value.constant;
+        return true;
+    }
+    Number number;
+    if (!op.numericStore || !value.number(interpreter, value, number)) return false;
+    number.assignTo(element);
+    return true;
 }
 
 void CodeRunner::assignElement(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
+    if (op.borrowLeft && storeElementDirectly(interpreter, op)) return;
     auto* assign = static_cast<const AssignNode*>(op.node);
     if (!(op.borrowLeft && storeIntoLocal(interpreter, op, result)) &&
         !interpreter.assignElementDirectly(assign, result, op.left, op.right))
@@ -191,11 +265,49 @@ bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& resul
 // assignment.
 void CodeRunner::appendLocal(Interpreter& interpreter, const Op& op, Value& result) {
     const Value* variable = interpreter.slotValue(op.slot, op.name);
-    if (variable && variable->is(ValueType::String) && variable->ownsStringAlone()) {
+    if (variable->is(ValueType::String) && variable->ownsStringAlone()) {
         interpreter.evaluate(op.node, result);
         return;
     }
     assignLocal(interpreter, op, result);
+}
+
+inline bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Value& result) {
+    if (condition.localTest && !interpreter.stopped_) {
+        const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
+        const Op& rightOp = *condition.right;
+        const Value& right =
+            rightOp.run == local ? *interpreter.slotValue(rightOp.slot, rightOp.name) : rightOp.constant;
+        if (left.is(ValueType::Int) && right.is(ValueType::Int)) {
+            result.reset();
+            return compareInts(condition.op, left.intValue(), right.intValue());
+        }
+    }
+    return testCondition(interpreter, condition, result);
+}
+
+bool CodeRunner::testCondition(Interpreter& interpreter, const Op& condition, Value& result) {
+    Number number;
+    if (condition.number && !interpreter.stopped_ && condition.number(interpreter, condition, number)) {
+        result.reset();
+        return number.isTrue();
+    }
+    run(interpreter, &condition, result);
+    return isTrue(result);
+}
+
+void CodeRunner::step(Interpreter& interpreter, const Op& step, Value& result) {
+    if (step.run == updateLocal<TokenKind::Plus> && !interpreter.stopped_) {
+        Value& variable = *interpreter.slotValue(step.slot, step.name);
+        const Value& amount = step.right->right->constant;
+        if (variable.is(ValueType::Int) && amount.is(ValueType::Int)) {
+            result.reset();
+            variable.assignInt(static_cast<int32_t>(static_cast<uint32_t>(variable.intValue()) +
+                                                    static_cast<uint32_t>(amount.intValue())));
+            return;
+        }
+    }
+    run(interpreter, &step, result);
 }
 
 void CodeRunner::block(Interpreter& interpreter, const Op& op, Value& result) {
@@ -213,7 +325,7 @@ void CodeRunner::block(Interpreter& interpreter, const Op& op, Value& result) {
 void CodeRunner::ifStatement(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
-    const std::vector<const Op*>& branch = holds(interpreter, op.left, result) ? op.list : op.other;
+    const std::vector<const Op*>& branch = holds(interpreter, *op.left, result) ? op.list : op.other;
     if (runBranch(interpreter, branch, result)) return;
     result.reset();
 }
@@ -222,7 +334,7 @@ void CodeRunner::whileStatement(Interpreter& interpreter, const Op& op, Value& r
     result.reset();
     if (interpreter.stopped_) return;
     for (;;) {
-        if (!holds(interpreter, op.left, result)) break;
+        if (!holds(interpreter, *op.left, result)) break;
         if (!loopPass(interpreter, op.list, result)) return;
     }
     result.reset();
@@ -233,9 +345,9 @@ void CodeRunner::forStatement(Interpreter& interpreter, const Op& op, Value& res
     if (interpreter.stopped_) return;
     for (const Op* statement : op.init) run(interpreter, statement, result);
     for (;;) {
-        if (!holds(interpreter, op.left, result)) break;
+        if (!holds(interpreter, *op.left, result)) break;
         if (!loopPass(interpreter, op.list, result)) return;
-        for (const Op* statement : op.other) run(interpreter, statement, result);
+        for (const Op* statement : op.other) step(interpreter, *statement, result);
     }
     result.reset();
 }
@@ -243,7 +355,11 @@ void CodeRunner::forStatement(Interpreter& interpreter, const Op& op, Value& res
 void CodeRunner::returnStatement(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
-    run(interpreter, op.left, result);
+    Number number;
+    if (op.left->numberValue && op.left->number(interpreter, *op.left, number))
+        number.store(result);
+    else
+        run(interpreter, op.left, result);
     result.setSignal(ControlSignal::Return);
 }
 

@@ -23,15 +23,6 @@ void Interpreter::loopSignalInBody(const Op& statement, Value& result) {
     result.reset();
 }
 
-Value& Interpreter::localForStore(uint32_t slot, const SyntaxNode* target) {
-    auto* name = static_cast<const NameNode*>(target);
-    if (Value* variable = slotValue(slot, name->nameId)) return *variable;
-    uint32_t hint = name->slotHint.load(std::memory_order_relaxed);
-    Value& variable = topFrame().findOrInsert(name->nameId, hint);
-    name->slotHint.store(hint, std::memory_order_relaxed);
-    return variable;
-}
-
 // Evaluates the arguments of a call of `definition` onto the argument stack,
 // from `argBase` on, one value per parameter. `implicitParams` parameters
 // (a method's self) have no entry in the defaults.

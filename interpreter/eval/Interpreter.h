@@ -39,6 +39,7 @@
 #include "values/Storage.h"
 #include "values/Value.h"
 
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <new>
@@ -196,14 +197,14 @@ public:
 private:
     friend struct CodeRunner; // the handlers of compiled bodies
 
-    // The variable in slot `slot` of the top frame when it is the one named
-    // `name` (a compiled body's frame), else null.
-    Value* slotValue(uint32_t slot, NameId name) {
-        if (!top_ || slot >= top_->variables.size() || top_->variables[slot].name != name) return nullptr;
-        return &top_->variables[slot].value;
+    // The variable in slot `slot` of the top frame, named `name`. Compiled
+    // code runs only in the frame laid out for its body (enterBody, or main's
+    // frame), whose variables only ever grow while it is the top, so the slot
+    // is there: nothing needs checking.
+    [[gnu::returns_nonnull]] Value* slotValue(uint32_t slot, [[maybe_unused]] NameId name) {
+        assert(top_ && slot < top_->variables.size() && top_->variables[slot].name == name);
+        return &top_->variables.data()[slot].value;
     }
-    // Where an assignment to the local `target` stores, `slot` tried first.
-    Value& localForStore(uint32_t slot, const SyntaxNode* target);
     // Pushes the frame of a compiled body: the parameters' values taken from
     // the argument stack at `argBase` (which is cut back there), then every
     // other slot UNDEFINED, or a new object for a class's self.

@@ -11,18 +11,14 @@
 // estimate exceeds what can be reserved yields NULL instead of risking a crash.
 #include "library/LibraryArguments.h"
 #include "library/LibraryModules.h"
+#include "library/RegexScan.h"
 #include "platform/Stack.h"
 #include "values/Storage.h"
 
 #include <functional>
 #include <list>
-// GCC 12 warns, falsely, of an uninitialised std::function inside the
-// library's own automaton when building with sanitizers.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#include <regex>
-#pragma GCC diagnostic pop
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vorn {
@@ -83,14 +79,15 @@ Syntax parseFlags(std::string_view text) {
 class PatternCache {
   public:
     // The compiled pattern; throws what the library throws for a bad one.
-    const std::regex& get(const std::string& pattern, Syntax options) {
+    const CompiledPattern& get(const std::string& pattern, Syntax options) {
         for (auto entry = entries_.begin(); entry != entries_.end(); ++entry) {
             if (entry->options == options && entry->pattern == pattern) {
                 entries_.splice(entries_.begin(), entries_, entry);
                 return entries_.front().compiled;
             }
         }
-        std::regex compiled(pattern, options);
+        std::regex regex(pattern, options);
+        CompiledPattern compiled{std::move(regex), MatchStarts(pattern, options)};
         if (pattern.size() > kLongestKept) {
             scratch_ = std::move(compiled);
             return scratch_;
@@ -106,10 +103,10 @@ class PatternCache {
     struct Entry {
         std::string pattern;
         Syntax options;
-        std::regex compiled;
+        CompiledPattern compiled;
     };
     std::list<Entry> entries_;
-    std::regex scratch_;
+    CompiledPattern scratch_;
 };
 
 // Stack estimate per byte of text and pattern: several times what the
@@ -134,14 +131,24 @@ bool runWithMatchStack(size_t inputBytes, const std::function<void()>& work) {
     return runOnReservedStack(needed, work);
 }
 
-// The texts of a match job, computed off the script's values so the job may
-// run on another thread. `matched` false: no match, or a rejected pattern.
+// A match job may run on another thread while the calling one waits: it
+// reads the text where the argument holds it (strings are not changed while
+// shared) and records what it finds as plain data. `matched` false: no
+// match, or a rejected pattern.
 struct MatchJob {
-    std::string text;
+    std::string_view text;
     std::string pattern;
     Syntax options = std::regex_constants::ECMAScript;
     bool matched = false;
-    std::vector<std::string> pieces;
+    std::vector<std::pair<size_t, size_t>> pieces; // offset and length in `text`; a group without a match is empty
+    std::string replaced;
+
+    void addPiece(const std::csub_match& piece) {
+        if (piece.matched)
+            pieces.emplace_back(static_cast<size_t>(piece.first - text.data()), static_cast<size_t>(piece.length()));
+        else
+            pieces.emplace_back(0, 0);
+    }
 };
 
 template <typename Body> bool runJob(MatchJob& job, Body body) {
@@ -160,7 +167,7 @@ template <typename Body> bool runJob(MatchJob& job, Body body) {
 MatchJob jobFor(std::span<Value> args, size_t flagsIndex) {
     std::string_view flags = args.size() > flagsIndex ? textOf(args[flagsIndex]) : std::string_view();
     MatchJob job;
-    job.text = textString(args[0]);
+    job.text = textOf(args[0]);
     job.pattern = textString(args[1]);
     job.options = parseFlags(flags);
     return job;
@@ -169,28 +176,41 @@ MatchJob jobFor(std::span<Value> args, size_t flagsIndex) {
 void setPieces(const MatchJob& job, Value& result) {
     Value array = Value::makeArray(static_cast<int64_t>(job.pieces.size()));
     for (size_t i = 0; i < job.pieces.size(); ++i)
-        array.array()->items[i].setString(job.pieces[i]);
+        array.array()->items[i].setString(job.text.substr(job.pieces[i].first, job.pieces[i].second));
     result = std::move(array);
+}
+
+const char* textBegin(const MatchJob& job) {
+    return job.text.data();
+}
+
+const char* textEnd(const MatchJob& job) {
+    return job.text.data() + job.text.size();
+}
+
+// The position filter of `pattern` when it pays off on the job's text.
+const MatchStarts* startsFor(const MatchJob& job, const CompiledPattern& pattern) {
+    return pattern.starts.worthUsing(job.text) ? &pattern.starts : nullptr;
 }
 
 void regexMatch(Interpreter&, std::span<Value> args, Value& result) {
     MatchJob job = jobFor(args, 2);
-    bool found = runJob(job, [&job](const std::regex& pattern) {
-        std::smatch match;
-        job.matched = std::regex_match(job.text, match, pattern);
+    bool found = runJob(job, [&job](const CompiledPattern& pattern) {
+        std::cmatch match;
+        job.matched = std::regex_match(textBegin(job), textEnd(job), match, pattern.regex);
         if (!job.matched) return;
-        for (const auto& group : match)
-            job.pieces.push_back(group.matched ? group.str() : std::string());
+        for (const auto& group : match) job.addPiece(group);
     });
     if (found) setPieces(job, result);
 }
 
 void regexSearch(Interpreter&, std::span<Value> args, Value& result) {
     MatchJob job = jobFor(args, 2);
-    bool found = runJob(job, [&job](const std::regex& pattern) {
-        std::smatch match;
-        job.matched = std::regex_search(job.text, match, pattern);
-        if (job.matched) job.pieces.push_back(match.str(0));
+    bool found = runJob(job, [&job](const CompiledPattern& pattern) {
+        std::cmatch match;
+        job.matched = searchFrom(textBegin(job), textEnd(job), match, pattern.regex, startsFor(job, pattern),
+                                 std::regex_constants::match_default);
+        if (job.matched) job.addPiece(match[0]);
     });
     if (found) setPieces(job, result);
 }
@@ -200,12 +220,13 @@ void regexSearch(Interpreter&, std::span<Value> args, Value& result) {
 // after one the next search starts a character further on, so the walk ends.
 void regexSearchAll(Interpreter&, std::span<Value> args, Value& result) {
     MatchJob job = jobFor(args, 2);
-    bool found = runJob(job, [&job](const std::regex& pattern) {
-        auto start = job.text.cbegin();
-        const auto end = job.text.cend();
-        std::smatch match;
-        while (std::regex_search(start, end, match, pattern)) {
-            job.pieces.push_back(match.str(0));
+    bool found = runJob(job, [&job](const CompiledPattern& pattern) {
+        const char* start = textBegin(job);
+        const char* end = textEnd(job);
+        const MatchStarts* starts = startsFor(job, pattern);
+        std::cmatch match;
+        while (searchFrom(start, end, match, pattern.regex, starts, std::regex_constants::match_default)) {
+            job.addPiece(match[0]);
             start = match[0].second;
             if (match.length(0) == 0) {
                 if (start == end) break;
@@ -217,14 +238,82 @@ void regexSearchAll(Interpreter&, std::span<Value> args, Value& result) {
     if (found) setPieces(job, result);
 }
 
+// Appends the replacement `format` for `match`, with the ECMAScript forms:
+// "$$", "$&", "$`" (the text from `before`, where the previous match ended,
+// to the match), "$'" (the rest of the text), "$n" and "$nn" (a group, nothing
+// for a number beyond the groups); any other "$" stands for itself.
+void appendFormat(std::string& out, const std::cmatch& match, std::string_view format, const char* before,
+                  const char* end) {
+    auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    auto appendGroup = [&out, &match](size_t group) {
+        if (match[group].matched) out.append(match[group].first, match[group].second);
+    };
+    size_t at = 0;
+    for (size_t dollar = format.find('$'); dollar != std::string_view::npos; dollar = format.find('$', at)) {
+        out.append(format.substr(at, dollar - at));
+        at = dollar + 1;
+        if (at == format.size()) {
+            out += '$';
+            break;
+        }
+        char form = format[at];
+        if (form == '$') {
+            out += '$';
+            ++at;
+        } else if (form == '&') {
+            appendGroup(0);
+            ++at;
+        } else if (form == '`') {
+            out.append(before, match[0].first);
+            ++at;
+        } else if (form == '\'') {
+            out.append(match[0].second, end);
+            ++at;
+        } else if (isDigit(form)) {
+            size_t group = static_cast<size_t>(form - '0');
+            if (++at < format.size() && isDigit(format[at])) group = group * 10 + static_cast<size_t>(format[at++] - '0');
+            if (group < match.size()) appendGroup(group);
+        } else {
+            out += '$';
+        }
+    }
+    if (at < format.size()) out.append(format.substr(at));
+}
+
+// Every match replaced, walking the text as the standard library's match
+// iterator does: after an empty match the same place is first tried for a
+// non-empty one, then the search moves on a character; later searches know
+// the character before their start.
 void regexReplace(Interpreter&, std::span<Value> args, Value& result) {
     MatchJob job = jobFor(args, 3);
-    std::string format = textString(args[2]);
-    bool done = runJob(job, [&job, &format](const std::regex& pattern) {
-        job.pieces.push_back(std::regex_replace(job.text, pattern, format));
+    std::string_view format = textOf(args[2]);
+    bool done = runJob(job, [&job, format](const CompiledPattern& pattern) {
+        using namespace std::regex_constants;
+        const char* end = textEnd(job);
+        const MatchStarts* starts = startsFor(job, pattern);
+        std::string& out = job.replaced;
+        std::cmatch match;
+        match_flag_type flags = match_default;
+        const char* before = textBegin(job); // where the text since the last match begins
+        bool found = searchFrom(before, end, match, pattern.regex, starts, flags);
+        while (found) {
+            out.append(before, match[0].first);
+            appendFormat(out, match, format, before, end);
+            const char* start = match[0].second;
+            before = start;
+            if (match.length(0) == 0) {
+                if (start == end) break;
+                if (searchFrom(start, end, match, pattern.regex, starts, flags | match_not_null | match_continuous))
+                    continue;
+                ++start;
+            }
+            flags |= match_prev_avail;
+            found = searchFrom(start, end, match, pattern.regex, starts, flags);
+        }
+        out.append(before, end);
         job.matched = true;
     });
-    if (done) result.setString(job.pieces.front());
+    if (done) result.setString(job.replaced);
 }
 
 constexpr LibraryFunction kRegexFunctions[] = {

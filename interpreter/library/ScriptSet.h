@@ -36,6 +36,11 @@ public:
     // Inserts a copy of `value` (its index path dropped); false when an equal
     // element was there.
     bool insert(const Value& value);
+    // The element equal to `value`, or end().
+    Elements::iterator find(const Value& value) {
+        // INTs, the commonest elements, are compared by number alone.
+        return value.is(ValueType::Int) ? elements.find(IntKey{value.intValue()}) : elements.find(value);
+    }
     void erase(Elements::iterator element) {
         elements.erase(element);
         ++removals;

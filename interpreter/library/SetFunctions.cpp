@@ -50,7 +50,7 @@ void setErase(Interpreter&, std::span<Value> args, Value& result) {
         if (cell && cell->eraseDesignated(*set)) result = copyOut(target);
         return;
     }
-    auto found = set->elements.find(target);
+    auto found = set->find(target);
     if (found == set->elements.end()) return;
     set->erase(found);
     result.setInt(1);
@@ -78,7 +78,7 @@ void setGet(Interpreter&, std::span<Value> args, Value& result) {
 void setFind(Interpreter&, std::span<Value> args, Value& result) {
     ScriptSet* set = ScriptSet::of(args[0]);
     if (!set) return;
-    auto found = set->elements.find(args[1]);
+    auto found = set->find(args[1]);
     if (found != set->elements.end()) result = copyOut(*found);
 }
 

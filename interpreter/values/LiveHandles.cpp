@@ -1,5 +1,8 @@
 #include "values/LiveHandles.h"
 
+#include "values/RefCounted.h"
+
+#include <cstdint>
 #include <mutex>
 #include <unordered_map>
 
@@ -9,6 +12,21 @@ namespace {
 struct Registry {
     std::mutex lock;
     std::unordered_map<const void*, HandleKind> open;
+
+    // While a single thread runs scripts, the handles last found open are
+    // remembered, so that a script using a few handles over and over skips
+    // the map; each is forgotten when it is closed or its address reused.
+    struct Recent {
+        const void* object = nullptr;
+        HandleKind kind = HandleKind::Raw;
+    };
+    static constexpr size_t kRecent = 8; // the hash below keeps 3 bits
+    Recent recent[kRecent];
+    Recent& recentSlot(const void* object) {
+        // Neighbouring allocations spread over the slots.
+        auto bits = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(object));
+        return recent[(bits * 0x9E3779B97F4A7C15ull) >> 61];
+    }
 };
 
 Registry& registry() {
@@ -16,27 +34,60 @@ Registry& registry() {
     return *instance;
 }
 
+bool threadsStarted() {
+    return gScriptThreadsStarted.load(std::memory_order_relaxed);
+}
+
+// The lock is needed only once script threads exist: before that, the one
+// thread that runs scripts is the only one to open, check and close handles.
+// The remembered handles are used only then, and never again afterwards.
+class RegistryLock {
+  public:
+    explicit RegistryLock(Registry& r) : registry_(r), locked_(threadsStarted()) {
+        if (locked_) registry_.lock.lock();
+    }
+    ~RegistryLock() {
+        if (locked_) registry_.lock.unlock();
+    }
+    RegistryLock(const RegistryLock&) = delete;
+    RegistryLock& operator=(const RegistryLock&) = delete;
+
+    bool alone() const { return !locked_; }
+
+  private:
+    Registry& registry_;
+    bool locked_;
+};
+
 } // namespace
 
 void add(const void* object, HandleKind kind) {
     Registry& r = registry();
-    std::lock_guard guard(r.lock);
+    RegistryLock guard(r);
     r.open[object] = kind;
+    if (guard.alone()) r.recentSlot(object) = {};
 }
 
 bool contains(const void* object, HandleKind kind) {
     Registry& r = registry();
-    std::lock_guard guard(r.lock);
+    RegistryLock guard(r);
+    if (guard.alone()) {
+        Registry::Recent& slot = r.recentSlot(object);
+        if (slot.object == object && slot.kind == kind) return true;
+    }
     auto found = r.open.find(object);
-    return found != r.open.end() && found->second == kind;
+    if (found == r.open.end() || found->second != kind) return false;
+    if (guard.alone()) r.recentSlot(object) = {object, kind};
+    return true;
 }
 
 bool remove(const void* object, HandleKind kind) {
     Registry& r = registry();
-    std::lock_guard guard(r.lock);
+    RegistryLock guard(r);
     auto found = r.open.find(object);
     if (found == r.open.end() || found->second != kind) return false;
     r.open.erase(found);
+    if (guard.alone()) r.recentSlot(object) = {};
     return true;
 }
 

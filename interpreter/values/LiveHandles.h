@@ -2,7 +2,8 @@
 // loaded libraries, locks. A function given a HANDLE looks it up here before
 // touching what it points to, so a handle of another kind, or one already
 // closed or freed, is treated as a wrong argument instead of being followed.
-// Process-wide and safe to use from several threads at once.
+// Process-wide and safe to use from several threads at once (locked once
+// script threads have started).
 #pragma once
 
 #include "values/Value.h"

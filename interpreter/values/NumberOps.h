@@ -10,11 +10,12 @@
 
 namespace vorn {
 
-// An INT or a FLOAT.
+// An INT or a FLOAT. Left unset until a computation gives it a value, so that
+// the many kept ready for a result cost nothing.
 struct Number {
-    bool isFloat = false;
-    int32_t i = 0;
-    double f = 0.0;
+    bool isFloat;
+    int32_t i;
+    double f;
 
     static Number integer(int32_t value) { return {false, value, 0.0}; }
     static Number floating(double value) { return {true, 0, value}; }
@@ -25,6 +26,13 @@ struct Number {
             result.setFloat(f);
         else
             result.setInt(i);
+    }
+    // Replaces `variable` by the number: no attributes, path or signal.
+    void assignTo(Value& variable) const {
+        if (isFloat)
+            variable.assignFloat(f);
+        else
+            variable.assignInt(i);
     }
 };
 
@@ -92,6 +100,19 @@ inline bool numberFromValue(const Value* value, Number& out) {
         return true;
     }
     return false;
+}
+
+// `left op right` on two values that hold plain numbers, the operator fixed
+// when compiling: two INTs take the shortest way. False for anything else and
+// where the operator gives the error result.
+template <TokenKind kOp>
+inline bool valueOperation(const Value& left, const Value& right, Number& out) {
+    if (left.is(ValueType::Int) && right.is(ValueType::Int)) return intOperation(kOp, left.intValue(), right.intValue(), out);
+    Number a;
+    Number b;
+    if (!numberFromValue(&left, a) || !numberFromValue(&right, b)) return false;
+    if (!a.isFloat && !b.isFloat) return intOperation(kOp, a.i, b.i, out);
+    return floatOperation(kOp, a.asDouble(), b.asDouble(), out);
 }
 
 } // namespace vorn

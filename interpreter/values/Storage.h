@@ -25,6 +25,11 @@ inline bool stringKeyLess(std::string_view x, std::string_view y) {
 // keyLess as a comparator; also compares a STRING key with plain text, so that
 // the global dictionary can be searched by a variable's name without making a
 // value.
+// An INT key given by its number, for searching without a value.
+struct IntKey {
+    int32_t number;
+};
+
 struct KeyLess {
     using is_transparent = void;
     bool operator()(const Value& a, const Value& b) const {
@@ -35,6 +40,13 @@ struct KeyLess {
     }
     bool operator()(const Value& a, std::string_view b) const;
     bool operator()(std::string_view a, const Value& b) const;
+    // An INT key against a number orders exactly as two INT keys would.
+    bool operator()(const Value& a, IntKey b) const {
+        return a.is(ValueType::Int) ? a.intValue() < b.number : a.type() < ValueType::Int;
+    }
+    bool operator()(IntKey a, const Value& b) const {
+        return b.is(ValueType::Int) ? a.number < b.intValue() : ValueType::Int < b.type();
+    }
 };
 
 struct ArrayStorage : RefCounted {

@@ -211,6 +211,21 @@ public:
     void setString(std::string_view text);
     void setHandle(void* pointer, HandleKind kind);
 
+    // Replace the whole value (attributes, path and signal dropped) by a
+    // plain number: as assigning Value(number), in a few stores when the old
+    // value holds nothing counted.
+    void assignInt(int32_t number) {
+        if ((header_.flags & kCounted) || path_) reset();
+        header_ = Header{static_cast<uint8_t>(ValueType::Int), 0, 0, 0, 0};
+        payload_.p = nullptr;
+        payload_.i = number;
+    }
+    void assignFloat(double number) {
+        if ((header_.flags & kCounted) || path_) reset();
+        header_ = Header{static_cast<uint8_t>(ValueType::Float), 0, 0, 0, 0};
+        payload_.f = number;
+    }
+
     // Appends to a STRING in place when this value is its only holder (the
     // buffer grows geometrically), copying it first otherwise.
     void appendString(std::string_view text);
