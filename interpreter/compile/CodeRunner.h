@@ -67,6 +67,7 @@ struct CodeRunner {
     static void index(Interpreter& interpreter, const Op& op, Value& result);
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
     static void call(Interpreter& interpreter, const Op& op, Value& result);
+    static void callBound(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
     static void length(Interpreter& interpreter, const Op& op, Value& result);
     static void arrayLiteral(Interpreter& interpreter, const Op& op, Value& result);

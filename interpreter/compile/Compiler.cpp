@@ -292,7 +292,10 @@ private:
             auto* call = static_cast<const CallNode*>(node);
             if (!call->target || call->noParens || call->target->kind != NodeKind::FunctionDef)
                 return tree(node, asOperand);
-            Op& op = make(CodeRunner::call, node);
+            // One argument per parameter, few enough: no defaults to complete.
+            bool direct = call->args.size() == call->target->params.size() &&
+                          call->args.size() <= InlineArguments::kCapacity;
+            Op& op = make(direct ? CodeRunner::call : CodeRunner::callBound, node);
             op.callee = call->target;
             for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
             return &op;

@@ -41,6 +41,7 @@
 
 #include <cassert>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -222,6 +223,22 @@ private:
         size_t slot = 0;
         for (; slot < body.paramCount; ++slot) variables[slot].value = std::move(arguments[slot]);
         if (body.selfAfterParams) variables[slot].value = Value::makeObject();
+        return frame;
+    }
+    // A function's frame for a compiled call: the parameters' values taken
+    // over from `arguments` as they are (their maker does not destroy them).
+    // The slots of a laid-out frame not in use are UNDEFINED, holding nothing
+    // to release, so the values' words are copied over them.
+    ScopeFrame& enterFunction(const CompiledBody& body, std::string_view name, Value* arguments) {
+        assert(!body.selfAfterParams);
+        ScopeFrame& frame = nextFrame();
+        frame.name = name;
+        frame.label = "function";
+        frame.level = 2;
+        if (frame.layout != body.serial) layOutFrame(frame, body);
+        Variable* variables = frame.variables.data();
+        for (size_t slot = 0; slot < body.paramCount; ++slot)
+            std::memcpy(static_cast<void*>(&variables[slot].value), &arguments[slot], sizeof(Value));
         return frame;
     }
     // Runs a function's body in the frame enterBody pushed, pops it, and
