@@ -158,9 +158,17 @@ struct CodeRunner {
     static const Value* peekOperand(Interpreter& interpreter, const Op& op);
     static bool isPeekable(const Op& op); // whether peekOperand may answer for op
 
-    // The frame slot a `local` operation reads, or null when the frame is not
-    // laid out for it.
+    // The frame slot a `local` operation reads (never null: compiled code runs
+    // in the frame laid out for it).
     static const Value* slot(Interpreter& interpreter, const Op& local);
+    // The same while the variable is set, else null.
+    static const Value* setLocal(Interpreter& interpreter, const Op& local);
+    // Gives `value`, a copy of the local variable `name`, what a read of that
+    // variable gives it: the variable's name and no global mark.
+    static void markLocalRead(Value& value, NameId name) {
+        value.setNameAttr(name);
+        value.setGlobalAttr(GlobalAttr::No);
+    }
 
     // For the compiler: whether `access` (name.member) may be read as a field
     // without a method table or an error check, and the member's key.

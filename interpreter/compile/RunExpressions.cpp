@@ -25,15 +25,18 @@ bool tryNumber(Interpreter& interpreter, const Op& op, Number& out) {
 // The local variable on the left of an access that may be read where it
 // lives (Op::borrowLeft), or null.
 const Value* borrowedLeft(Interpreter& interpreter, const Op& op) {
-    if (!op.borrowLeft) return nullptr;
-    const Value* variable = CodeRunner::slot(interpreter, *op.left);
-    return variable && !variable->isUndefined() ? variable : nullptr;
+    return op.borrowLeft ? CodeRunner::setLocal(interpreter, *op.left) : nullptr;
 }
 
 } // namespace
 
 const Value* CodeRunner::slot(Interpreter& interpreter, const Op& local) {
     return interpreter.slotValue(local.slot, local.name);
+}
+
+const Value* CodeRunner::setLocal(Interpreter& interpreter, const Op& local) {
+    const Value* variable = interpreter.slotValue(local.slot, local.name);
+    return variable->isUndefined() ? nullptr : variable;
 }
 
 // --- plain numbers ---------------------------------------------------------------
@@ -146,8 +149,8 @@ bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& o
 bool CodeRunner::numberLocalElement(Interpreter& interpreter, const Op& op, Number& out) {
     const Value* container = interpreter.slotValue(op.left->slot, op.left->name);
     const Value* index = interpreter.slotValue(op.right->slot, op.right->name);
-    ArrayStorage* storage = container ? container->array() : nullptr;
-    if (!storage || !index || !index->is(ValueType::Int)) return false;
+    ArrayStorage* storage = container->array();
+    if (!storage || !index->is(ValueType::Int)) return false;
     int32_t at = index->intValue();
     if (at < 0 || static_cast<size_t>(at) >= storage->items.size()) return false;
     return numberFromValue(&storage->items[static_cast<size_t>(at)], out);
@@ -180,13 +183,9 @@ bool CodeRunner::isPeekable(const Op& op) {
 
 const Value* CodeRunner::peekOperand(Interpreter& interpreter, const Op& op) {
     if (op.run == constant) return &op.constant;
-    if (op.run == local) {
-        const Value* variable = slot(interpreter, op);
-        return variable && !variable->isUndefined() ? variable : nullptr;
-    }
+    if (op.run == local) return setLocal(interpreter, op);
     if (op.run != indexOperand || op.left->run != local) return nullptr;
-    const Value* container = slot(interpreter, *op.left);
-    const ArrayStorage* storage = container ? container->array() : nullptr;
+    const ArrayStorage* storage = slot(interpreter, *op.left)->array();
     const Value* index = op.right->run == constant ? &op.right->constant
                          : op.right->run == local  ? slot(interpreter, *op.right)
                                                    : nullptr;
@@ -202,8 +201,7 @@ namespace {
 inline const Value* peek(Interpreter& interpreter, const Op& op) {
     if (op.run == CodeRunner::constant) return &op.constant;
     if (op.run != CodeRunner::local) return CodeRunner::peekOperand(interpreter, op);
-    const Value* variable = CodeRunner::slot(interpreter, op);
-    return variable && !variable->isUndefined() ? variable : nullptr;
+    return CodeRunner::setLocal(interpreter, op);
 }
 
 // Where `local[key]` (numberLocalEntry's form) lives without evaluating
@@ -211,8 +209,8 @@ inline const Value* peek(Interpreter& interpreter, const Op& op) {
 // False when the access must be evaluated: the variable is not set, the key
 // cannot be peeked, or the container is a STRING (its elements are made).
 bool findLocalEntry(Interpreter& interpreter, const Op& op, const Value*& element) {
-    const Value* container = CodeRunner::slot(interpreter, *op.left);
-    if (!container || container->isUndefined() || container->is(ValueType::String)) return false;
+    const Value* container = CodeRunner::setLocal(interpreter, *op.left);
+    if (!container || container->is(ValueType::String)) return false;
     const Value* key = peek(interpreter, *op.right);
     if (!key) return false;
     element = nullptr;
@@ -263,10 +261,9 @@ void CodeRunner::constant(Interpreter& interpreter, const Op& op, Value& result)
 void CodeRunner::local(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
-    if (const Value* variable = interpreter.slotValue(op.slot, op.name); variable && !variable->isUndefined()) {
+    if (const Value* variable = setLocal(interpreter, op)) {
         result = *variable;
-        result.setNameAttr(op.name);
-        result.setGlobalAttr(GlobalAttr::No);
+        markLocalRead(result, op.name);
         return;
     }
     interpreter.evaluateName(static_cast<const NameNode*>(op.node), result);
@@ -454,11 +451,9 @@ public:
             const Op& argument = *op.list[i];
             Value* target = &values()[i];
             if (op.lendArguments && argument.run == CodeRunner::local && !interpreter.stopped()) {
-                const Value* variable = CodeRunner::slot(interpreter, argument);
-                if (variable && !variable->isUndefined()) {
+                if (const Value* variable = CodeRunner::setLocal(interpreter, argument)) {
                     new (target) Value(Value::view(*variable));
-                    target->setNameAttr(argument.name);
-                    target->setGlobalAttr(GlobalAttr::No);
+                    CodeRunner::markLocalRead(*target, argument.name);
                     lent_ |= 1u << i;
                     continue;
                 }
@@ -490,8 +485,7 @@ private:
 class LentArgument {
 public:
     LentArgument(const Op& argument, const Value& variable) : value_(Value::view(variable)) {
-        value_.setNameAttr(argument.name);
-        value_.setGlobalAttr(GlobalAttr::No);
+        CodeRunner::markLocalRead(value_, argument.name);
     }
     ~LentArgument() { value_.endView(); }
     LentArgument(const LentArgument&) = delete;
@@ -506,8 +500,7 @@ private:
 // another shape or the variable is not set.
 const Value* lentOnly(Interpreter& interpreter, const Op& op) {
     if (op.list.size() != 1 || !op.lendArguments || op.list[0]->run != CodeRunner::local) return nullptr;
-    const Value* variable = CodeRunner::slot(interpreter, *op.list[0]);
-    return variable && !variable->isUndefined() ? variable : nullptr;
+    return CodeRunner::setLocal(interpreter, *op.list[0]);
 }
 
 [[gnu::noinline]] Outcome runRowWithArguments(Interpreter& interpreter, const Op& op, const MethodRow& row,

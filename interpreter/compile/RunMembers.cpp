@@ -44,7 +44,7 @@ void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& resul
     const Op& left = *op.left;
     if (left.run == local) {
         const Value* variable = interpreter.slotValue(left.slot, left.name);
-        if (variable && variable->is(ValueType::Class) && !interpreter.stopped_)
+        if (variable->is(ValueType::Class) && !interpreter.stopped_)
             return localObjectCall(interpreter, op, *variable, result);
         return member(interpreter, op, result);
     }
@@ -57,8 +57,7 @@ void CodeRunner::localObjectCall(Interpreter& interpreter, const Op& op, const V
     result.reset();
     result.setNull();
     Value receiver = variable;
-    receiver.setNameAttr(op.left->name);
-    receiver.setGlobalAttr(GlobalAttr::No);
+    markLocalRead(receiver, op.left->name);
     bool throughSelf = op.left->name == kSelfNameId && !receiver.hasPath();
     objectMethod(interpreter, op, receiver, throughSelf, result);
 }
@@ -68,7 +67,7 @@ void CodeRunner::localObjectCall(Interpreter& interpreter, const Op& op, const V
 void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value& result) {
     const Op& left = *op.left;
     const Value* container = interpreter.slotValue(left.left->slot, left.left->name);
-    if (!container || !container->is(ValueType::Array) || !container->array() || interpreter.stopped_) {
+    if (!container->is(ValueType::Array) || !container->array() || interpreter.stopped_) {
         member(interpreter, op, result);
         return;
     }
@@ -89,7 +88,7 @@ void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value
         // The key may have changed the variable: it is looked at again.
         container = interpreter.slotValue(left.left->slot, left.left->name);
     }
-    const ArrayStorage* items = container ? container->array() : nullptr;
+    const ArrayStorage* items = container->array();
     if (items && position >= 0 && static_cast<size_t>(position) < items->items.size() &&
         items->items[static_cast<size_t>(position)].is(ValueType::Class) && !interpreter.stopped_) {
         // The element as indexing reads it, with the attributes of the array
@@ -144,12 +143,11 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
     for (size_t i = 0; i < count; ++i) {
         // A local variable as `local` reads it, without the call.
         const Op& argument = *op.list[i];
-        const Value* variable = argument.run == local ? slot(interpreter, argument) : nullptr;
-        if (variable && !variable->isUndefined() && !interpreter.stopped_) {
+        const Value* variable = argument.run == local ? setLocal(interpreter, argument) : nullptr;
+        if (variable && !interpreter.stopped_) {
             Value& value = arguments[i + 1];
             value = *variable;
-            value.setNameAttr(argument.name);
-            value.setGlobalAttr(GlobalAttr::No);
+            markLocalRead(value, argument.name);
             continue;
         }
         argument.run(interpreter, argument, arguments[i + 1]);

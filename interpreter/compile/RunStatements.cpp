@@ -90,8 +90,7 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
         if (!source.isUndefined()) {
             Value& variable = *interpreter.slotValue(op.slot, op.name);
             variable = source;
-            variable.setNameAttr(value.name);
-            variable.setGlobalAttr(GlobalAttr::No);
+            markLocalRead(variable, value.name);
             variable.clearPath();
             return;
         }
@@ -115,7 +114,7 @@ void CodeRunner::updateLocal(Interpreter& interpreter, const Op& op, Value& resu
         number.assignTo(variable);
         return;
     }
-    if (kOp == TokenKind::Plus)
+    if constexpr (kOp == TokenKind::Plus)
         appendLocal(interpreter, op, result);
     else
         assignValue(interpreter, op, result);
@@ -153,8 +152,7 @@ bool CodeRunner::storeElementDirectly(Interpreter& interpreter, const Op& op) {
         const Value& variable = *interpreter.slotValue(value.slot, value.name);
         if (variable.isUndefined()) return false;
         element = variable;
-        element.setNameAttr(value.name);
-        element.setGlobalAttr(GlobalAttr::No);
+        markLocalRead(element, value.name);
         element.clearPath();
         return true;
     }
@@ -187,7 +185,7 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
     if (op.key) return storeField(interpreter, op, result);
     auto* assign = static_cast<const AssignNode*>(op.node);
     Value* root = interpreter.slotValue(op.slot, op.name);
-    if (!root || !root->is(ValueType::Array)) return false;
+    if (!root->is(ValueType::Array)) return false;
     Value key;
     op.left->run(interpreter, *op.left, key);
     key.clearPath();
@@ -195,7 +193,7 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
     result.clearPath();
     // The value may have changed the variable: it is looked at again.
     root = interpreter.slotValue(op.slot, op.name);
-    ArrayStorage* items = root ? root->array() : nullptr;
+    ArrayStorage* items = root->array();
     if (items && key.is(ValueType::Int) && key.intValue() >= 0 &&
         static_cast<size_t>(key.intValue()) < items->items.size()) {
         items->items[static_cast<size_t>(key.intValue())] = result;
@@ -213,7 +211,7 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
 // field, as the plain value the general way would store.
 bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& result) {
     Value* root = interpreter.slotValue(op.slot, op.name);
-    DictStorage* fields = root && root->is(ValueType::Class) ? root->dict() : nullptr;
+    DictStorage* fields = root->is(ValueType::Class) ? root->dict() : nullptr;
     if (!fields) return false;
     Number number;
     if (!op.numericStore || !op.right->number(interpreter, *op.right, number))
@@ -225,10 +223,7 @@ bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& resul
     } else if (field->isUndefined() && op.name != kSelfNameId) {
         return false;
     }
-    number.store(*field);
-    field->clearAttrs();
-    field->clearPath();
-    field->setSignal(ControlSignal::None);
+    number.assignTo(*field);
     return true;
 }
 
@@ -248,7 +243,7 @@ bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& resul
     result.clearPath();
     // The value may have changed the variable: it is looked at again.
     Value* root = interpreter.slotValue(op.slot, op.name);
-    if (root && root->is(ValueType::Class) && root->dict()) {
+    if (root->is(ValueType::Class) && root->dict()) {
         DictStorage& object = *root->dict();
         Value* field = interpreter.memberCache_.find(op.site, object, *op.key);
         (field ? *field : object.entryFor(*op.key)) = result;
