@@ -11,12 +11,6 @@ uint64_t ScriptSet::nextSerial() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-bool ScriptSet::insert(const Value& value) {
-    Value copy = value;
-    copy.clearPath();
-    return elements.insert(std::move(copy)).second;
-}
-
 ScriptSet* ScriptSet::of(const Value& value) {
     return static_cast<ScriptSet*>(liveHandles::open(value, HandleKind::Set));
 }
@@ -47,45 +41,45 @@ SetIteratorCell* SetIteratorCell::of(const Value& value, const ScriptSet& set) {
     return (cell->owner_ == &set && cell->ownerSerial_ == set.serial) ? cell : nullptr;
 }
 
-void SetIteratorCell::moveTo(ScriptSet& set, Element element) {
-    if (element == set.elements.end()) {
+void SetIteratorCell::moveTo(ScriptSet& set, Position element) {
+    if (element.atEnd()) {
         atEnd_ = true;
         key_.reset();
         return;
     }
     atEnd_ = false;
-    key_ = *element;
+    key_ = OrderedValues::at(element);
     cachedElement_ = element;
-    cachedRemovals_ = set.removals;
+    cachedChanges_ = set.changes;
 }
 
-SetIteratorCell::Element SetIteratorCell::locate(ScriptSet& set, bool& exact) {
-    if (cachedRemovals_ == set.removals) {
+SetIteratorCell::Position SetIteratorCell::locate(ScriptSet& set, bool& exact) {
+    if (cachedChanges_ == set.changes) {
         exact = true;
         return cachedElement_;
     }
-    Element found = set.elements.lower_bound(key_);
-    exact = found != set.elements.end() && !keyLess(key_, *found);
+    Position found = set.elements.lowerBound(key_);
+    exact = !found.atEnd() && !keyLess(key_, OrderedValues::at(found));
     if (exact) {
         cachedElement_ = found;
-        cachedRemovals_ = set.removals;
+        cachedChanges_ = set.changes;
     }
     return found;
 }
 
-SetIteratorCell::Element SetIteratorCell::designated(ScriptSet& set) {
-    if (atEnd_) return set.elements.end();
+SetIteratorCell::Position SetIteratorCell::designated(ScriptSet& set) {
+    if (atEnd_) return {};
     bool exact = false;
-    Element found = locate(set, exact);
-    return exact ? found : set.elements.end();
+    Position found = locate(set, exact);
+    return exact ? found : Position{};
 }
 
 bool SetIteratorCell::advance(ScriptSet& set) {
     if (atEnd_) return false;
     bool exact = false;
-    Element following = locate(set, exact);
-    if (exact) ++following;
-    if (following == set.elements.end()) return false;
+    Position following = locate(set, exact);
+    if (exact) following = OrderedValues::next(following);
+    if (following.atEnd()) return false;
     moveTo(set, following);
     return true;
 }
@@ -93,16 +87,14 @@ bool SetIteratorCell::advance(ScriptSet& set) {
 bool SetIteratorCell::eraseDesignated(ScriptSet& set) {
     if (atEnd_) return false;
     bool exact = false;
-    Element current = locate(set, exact);
+    Position current = locate(set, exact);
     if (!exact) {
         moveTo(set, current); // already gone: only move on
         return true;
     }
-    moveTo(set, std::next(current));
     // Removing the element may release other storage, never this cell (the
     // caller's argument holds it) nor the set.
-    set.erase(current);
-    if (!atEnd_) cachedRemovals_ = set.removals; // the neighbour's node stays valid
+    moveTo(set, set.erase(current));
     return true;
 }
 

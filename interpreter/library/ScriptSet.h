@@ -5,51 +5,47 @@
 // An iterator is a HANDLE of kind SetIterator (marked "iterator_set") whose
 // counted cell remembers its place: the set it belongs to and the element it
 // stands on, by value, or the end. Like a dictionary iterator it never trusts
-// a bare tree node across a removal, so it stays safe while the set changes:
+// a remembered position across a change of the set (an insertion may move
+// elements too), so it stays safe while the set changes:
 // an element removed by other means leaves the iterator in the gap, from
 // where get yields nothing and next goes on to the following element. An
 // iterator used with another set, or with a freed one, is a wrong argument.
 #pragma once
 
-#include "values/Storage.h"
+#include "library/OrderedValues.h"
 
 #include <cstdint>
-#include <set>
 
 namespace vorn {
 
 struct ScriptSet {
-    using Elements = std::set<Value, KeyLess, EntryAllocator<Value>>;
+    using Position = OrderedValues::Position;
 
-private:
-    EntryArena arena_; // before elements: their nodes live in it
-
-public:
-    // Never swapped with another set's elements: each keeps its nodes in its own arena.
-    Elements elements{Elements::allocator_type(&arena_)};
-    // Changes whenever an element is removed, so a remembered node can tell
-    // whether it is still valid.
-    uint64_t removals = 0;
+    OrderedValues elements;
+    // Changes whenever an element is added or removed (either may move other
+    // elements), so a remembered position can tell whether it is still valid.
+    uint64_t changes = 0;
     // Different for every set the process makes, even at a reused address.
     const uint64_t serial = nextSerial();
 
     // Inserts a copy of `value` (its index path dropped); false when an equal
     // element was there.
-    bool insert(const Value& value);
-    // The element equal to `value`, or end().
-    Elements::iterator find(const Value& value) {
-        // INTs, the commonest elements, are compared by number alone.
-        return value.is(ValueType::Int) ? elements.find(IntKey{value.intValue()}) : elements.find(value);
+    bool insert(const Value& value) {
+        bool added = elements.insert(Value(value));
+        if (added) ++changes;
+        return added;
     }
-    void erase(Elements::iterator element) {
-        elements.erase(element);
-        ++removals;
+    // The element equal to `value`, or the end.
+    Position find(const Value& value) const { return elements.find(value); }
+    // Removes the element at `element`; yields the position of the one that followed.
+    Position erase(Position element) {
+        ++changes;
+        return elements.erase(element);
     }
     // Removes every element; they are released after the set is already empty.
     void clear() {
-        Elements removed(elements.get_allocator()); // the same arena, which outlives it
-        removed.swap(elements);
-        ++removals;
+        elements.clear();
+        ++changes;
     }
 
     // The open set behind `value`, or null.
@@ -65,7 +61,7 @@ public:
 
 class SetIteratorCell final : public HandleCell {
   public:
-    using Element = ScriptSet::Elements::iterator;
+    using Position = ScriptSet::Position;
 
     // A new iterator at the first element of a non-empty set.
     static Value begin(ScriptSet& set);
@@ -73,8 +69,8 @@ class SetIteratorCell final : public HandleCell {
     static SetIteratorCell* of(const Value& value, const ScriptSet& set);
 
     bool atEnd() const { return atEnd_; }
-    // The element the iterator stands on, or end() (at the end, or removed).
-    Element designated(ScriptSet& set);
+    // The element the iterator stands on, or the end (at the end, or removed).
+    Position designated(ScriptSet& set);
     // Moves to the element after the current place; false (staying put) when
     // there is none.
     bool advance(ScriptSet& set);
@@ -84,16 +80,16 @@ class SetIteratorCell final : public HandleCell {
   private:
     explicit SetIteratorCell(const ScriptSet& set) : owner_(&set), ownerSerial_(set.serial) {}
     // The first element not less than the remembered one; `exact` when equal.
-    Element locate(ScriptSet& set, bool& exact);
-    void moveTo(ScriptSet& set, Element element);
+    Position locate(ScriptSet& set, bool& exact);
+    void moveTo(ScriptSet& set, Position element);
 
     const ScriptSet* owner_;
     uint64_t ownerSerial_;
     bool atEnd_ = false;
     Value key_;
-    // key_'s node, trusted while the set has had no removal since.
-    uint64_t cachedRemovals_ = 0;
-    Element cachedElement_{};
+    // key_'s position, trusted while the set has had no change since.
+    uint64_t cachedChanges_ = 0;
+    Position cachedElement_{};
 };
 
 } // namespace vorn

@@ -5,9 +5,6 @@
 #include "library/LibraryModules.h"
 #include "library/ScriptSet.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace vorn {
 namespace {
 
@@ -51,7 +48,7 @@ void setErase(Interpreter&, std::span<Value> args, Value& result) {
         return;
     }
     auto found = set->find(target);
-    if (found == set->elements.end()) return;
+    if (found.atEnd()) return;
     set->erase(found);
     result.setInt(1);
 }
@@ -72,38 +69,62 @@ void setGet(Interpreter&, std::span<Value> args, Value& result) {
     SetIteratorCell* cell = set ? SetIteratorCell::of(args[1], *set) : nullptr;
     if (!cell) return;
     auto element = cell->designated(*set);
-    if (element != set->elements.end()) result = copyOut(*element);
+    if (!element.atEnd()) result = copyOut(OrderedValues::at(element));
 }
 
 void setFind(Interpreter&, std::span<Value> args, Value& result) {
     ScriptSet* set = ScriptSet::of(args[0]);
     if (!set) return;
     auto found = set->find(args[1]);
-    if (found != set->elements.end()) result = copyOut(*found);
+    if (!found.atEnd()) result = copyOut(OrderedValues::at(found));
 }
 
+enum class Combination { Union, Intersection, Difference };
+
 // One ordered merge of both sets into a new one, appended in order.
-template <typename Merge> void combine(std::span<Value> args, Value& result, Merge merge) {
+void combine(std::span<Value> args, Value& result, Combination combination) {
     ScriptSet* a = ScriptSet::of(args[0]);
     ScriptSet* b = ScriptSet::of(args[1]);
     if (!a || !b) return;
     ScriptSet* combined = nullptr;
     Value handle = ScriptSet::create(combined);
-    merge(a->elements.begin(), a->elements.end(), b->elements.begin(), b->elements.end(),
-          std::inserter(combined->elements, combined->elements.end()), KeyLess());
+    OrderedValues& out = combined->elements;
+    bool keepA = combination != Combination::Intersection; // elements only in a
+    bool keepB = combination == Combination::Union;        // elements only in b
+    bool keepBoth = combination != Combination::Difference;
+    OrderedValues::Position x = a->elements.begin();
+    OrderedValues::Position y = b->elements.begin();
+    KeyLess less;
+    while (!x.atEnd() && !y.atEnd()) {
+        const Value& fromA = OrderedValues::at(x);
+        const Value& fromB = OrderedValues::at(y);
+        if (less(fromA, fromB)) {
+            if (keepA) out.append(Value(fromA));
+            x = OrderedValues::next(x);
+        } else if (less(fromB, fromA)) {
+            if (keepB) out.append(Value(fromB));
+            y = OrderedValues::next(y);
+        } else {
+            if (keepBoth) out.append(Value(fromA));
+            x = OrderedValues::next(x);
+            y = OrderedValues::next(y);
+        }
+    }
+    for (; keepA && !x.atEnd(); x = OrderedValues::next(x)) out.append(Value(OrderedValues::at(x)));
+    for (; keepB && !y.atEnd(); y = OrderedValues::next(y)) out.append(Value(OrderedValues::at(y)));
     result = std::move(handle);
 }
 
 void setUnion(Interpreter&, std::span<Value> args, Value& result) {
-    combine(args, result, [](auto... merge) { std::set_union(merge...); });
+    combine(args, result, Combination::Union);
 }
 
 void setIntersection(Interpreter&, std::span<Value> args, Value& result) {
-    combine(args, result, [](auto... merge) { std::set_intersection(merge...); });
+    combine(args, result, Combination::Intersection);
 }
 
 void setDifference(Interpreter&, std::span<Value> args, Value& result) {
-    combine(args, result, [](auto... merge) { std::set_difference(merge...); });
+    combine(args, result, Combination::Difference);
 }
 
 constexpr LibraryFunction kSetFunctions[] = {

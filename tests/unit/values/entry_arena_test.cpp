@@ -3,7 +3,6 @@
 // dictionary's arena, and many small dictionaries stay independent.
 #include "ValueBuilders.h"
 
-#include "library/ScriptSet.h"
 #include "values/EntryArena.h"
 
 #include <gtest/gtest.h>
@@ -116,22 +115,6 @@ TEST_F(EntryArenaTest, ManySmallDictionariesKeepTheirOwnEntries) {
             EXPECT_EQ(storage.entries.find(num(k))->second.intValue(), k + static_cast<int>(i));
         for (auto& entry : storage.entries) EXPECT_TRUE(nodes.insert(&entry).second);
     }
-}
-
-TEST_F(EntryArenaTest, SetsClearAndRefillTheirOwnArena) {
-    ScriptSet set;
-    EntryArena& arena = *set.elements.get_allocator().arena;
-    for (int round = 0; round < 2; ++round) {
-        for (int i = 0; i < 1000; ++i) set.insert(num(i * 3 + round));
-        for (int i = 0; i < 1000; i += 2) set.erase(set.elements.find(num(i * 3 + round)));
-        ASSERT_EQ(set.elements.size(), 500u);
-        EXPECT_EQ(set.elements.begin()->intValue(), 3 + round);
-        set.clear();
-        EXPECT_TRUE(set.elements.empty());
-        EXPECT_EQ(arena.liveNodes(), 0u);
-        EXPECT_FALSE(arena.holdsBlocks());
-    }
-    EXPECT_EQ(set.removals, 1002u);
 }
 
 } // namespace
