@@ -6,16 +6,6 @@
 
 namespace vorn {
 
-struct OrderedValues::Node {
-    int count = 0; // values in a leaf, children in an inner node
-};
-
-struct OrderedValues::Leaf : Node {
-    Leaf* next = nullptr;
-    alignas(Value) unsigned char storage[kLeafSlots * sizeof(Value)];
-    Value* values() { return std::launder(reinterpret_cast<Value*>(storage)); }
-};
-
 struct OrderedValues::Inner : Node {
     Node* children[kInnerSlots];
     alignas(Value) unsigned char storage[(kInnerSlots - 1) * sizeof(Value)];
@@ -34,19 +24,31 @@ void moveChildren(T* to, T* from, int count) {
     if (count > 0) std::memmove(to, from, count * sizeof(T));
 }
 
-// The first of `count` sorted values not less than `key`.
+// The first of `count` sorted values not less than `key`. Without a branch on
+// the outcome of each comparison: in a large set those outcomes are random.
 template <typename Key>
-int lowerSlot(Value* values, int count, const Key& key) {
-    int low = 0;
-    int high = count;
-    while (low < high) {
-        int middle = (low + high) / 2;
-        if (KeyLess()(values[middle], key))
-            low = middle + 1;
-        else
-            high = middle;
+int lowerSlot(const Value* values, int count, const Key& key) {
+    if (count == 0) return 0;
+    const Value* base = values;
+    while (count > 1) {
+        int half = count / 2;
+        base = KeyLess()(base[half - 1], key) ? base + half : base;
+        count -= half;
     }
-    return low;
+    return static_cast<int>(base - values) + (KeyLess()(*base, key) ? 1 : 0);
+}
+
+// The first of `count` sorted values greater than `key`, likewise.
+template <typename Key>
+int upperSlot(const Value* values, int count, const Key& key) {
+    if (count == 0) return 0;
+    const Value* base = values;
+    while (count > 1) {
+        int half = count / 2;
+        base = KeyLess()(key, base[half - 1]) ? base : base + half;
+        count -= half;
+    }
+    return static_cast<int>(base - values) + (KeyLess()(key, *base) ? 0 : 1);
 }
 
 // INT keys, the commonest, are compared by number alone.
@@ -64,30 +66,12 @@ OrderedValues::Leaf* OrderedValues::descend(const Key& key, Step* path, int& dep
     for (int level = height_; level > 1; --level) {
         auto* inner = static_cast<Inner*>(node);
         // The child after the last separator not greater than the key.
-        int low = 0;
-        int high = inner->count - 1;
-        Value* keys = inner->keys();
-        while (low < high) {
-            int middle = (low + high) / 2;
-            if (KeyLess()(key, keys[middle]))
-                high = middle;
-            else
-                low = middle + 1;
-        }
-        if (path) path[depth] = {inner, low};
+        int child = upperSlot(inner->keys(), inner->count - 1, key);
+        if (path) path[depth] = {inner, child};
         ++depth;
-        node = inner->children[low];
+        node = inner->children[child];
     }
     return static_cast<Leaf*>(node);
-}
-
-OrderedValues::Position OrderedValues::next(Position position) {
-    if (position.slot + 1 < position.leaf->count) return {position.leaf, position.slot + 1};
-    return position.leaf->next ? Position{position.leaf->next, 0} : Position{};
-}
-
-const Value& OrderedValues::at(Position position) {
-    return position.leaf->values()[position.slot];
 }
 
 OrderedValues::Position OrderedValues::find(const Value& key) const {
@@ -143,6 +127,12 @@ void OrderedValues::append(Value&& value) {
         root_ = first_ = last_ = leaf;
         height_ = 1;
         size_ = 1;
+        return;
+    }
+    if (last_->count < kLeafSlots) { // no split: the path is not needed
+        new (last_->values() + last_->count) Value(std::move(value));
+        ++last_->count;
+        ++size_;
         return;
     }
     Step path[kMaxDepth];

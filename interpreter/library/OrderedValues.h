@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace vorn {
 
@@ -28,7 +29,14 @@ class OrderedValues {
     static constexpr int kLeafMinimum = kLeafSlots / 3;
     static constexpr int kInnerMinimum = kInnerSlots / 3;
 
-    struct Leaf;
+    struct Node {
+        int count = 0; // values in a leaf, children in an inner node
+    };
+    struct Leaf : Node {
+        Leaf* next = nullptr;
+        alignas(Value) unsigned char storage[kLeafSlots * sizeof(Value)];
+        Value* values() { return std::launder(reinterpret_cast<Value*>(storage)); }
+    };
     // A value's place, or the end (no leaf).
     struct Position {
         Leaf* leaf = nullptr;
@@ -46,8 +54,11 @@ class OrderedValues {
     bool empty() const { return size_ == 0; }
     Position begin() const { return first_ ? Position{first_, 0} : Position{}; }
     // The position after `position`, which is not the end.
-    static Position next(Position position);
-    static const Value& at(Position position);
+    static Position next(Position position) {
+        if (position.slot + 1 < position.leaf->count) return {position.leaf, position.slot + 1};
+        return position.leaf->next ? Position{position.leaf->next, 0} : Position{};
+    }
+    static const Value& at(Position position) { return position.leaf->values()[position.slot]; }
 
     // The value equal to `key`, or the end.
     Position find(const Value& key) const;
@@ -69,7 +80,6 @@ class OrderedValues {
     bool wellFormed() const;
 
   private:
-    struct Node;
     struct Inner;
     struct Step {
         Inner* node;
