@@ -121,7 +121,7 @@ bool OrderedValues::insert(Value&& value) {
 void OrderedValues::append(Value&& value) {
     value.clearPath();
     if (!root_) {
-        auto* leaf = new Leaf;
+        auto* leaf = newNode<Leaf>();
         new (leaf->values()) Value(std::move(value));
         leaf->count = 1;
         root_ = first_ = last_ = leaf;
@@ -157,7 +157,7 @@ void OrderedValues::insertAt(Step* path, int depth, Leaf* leaf, int slot, Value&
     }
     // A full leaf splits in two halves; one filled in ascending order keeps
     // two thirds, so that a set built in order ends up mostly full.
-    auto* right = new Leaf;
+    auto* right = newNode<Leaf>();
     right->next = leaf->next;
     leaf->next = right;
     if (last_ == leaf) last_ = right;
@@ -175,7 +175,7 @@ void OrderedValues::insertAt(Step* path, int depth, Leaf* leaf, int slot, Value&
 }
 
 void OrderedValues::growRoot(Node* left, Value&& separator, Node* right) {
-    auto* root = new Inner;
+    auto* root = newNode<Inner>();
     root->children[0] = left;
     root->children[1] = right;
     new (root->keys()) Value(std::move(separator));
@@ -210,7 +210,7 @@ void OrderedValues::addChild(Step* path, int depth, Value&& separator, Node* chi
         placeChild(parent, at, std::move(separator), child);
         return;
     }
-    auto* right = new Inner;
+    auto* right = newNode<Inner>();
     int keep = at == kInnerSlots - 1 ? kInnerSlots - kInnerMinimum : kInnerSlots / 2;
     Value* keys = parent->keys();
     Value promoted(std::move(keys[keep - 1]));
@@ -261,7 +261,7 @@ OrderedValues::Position OrderedValues::removeAt(Step* path, int depth, Leaf* lea
         follower = {leaf->next, 0};
     if (depth == 0) {
         if (leaf->count == 0) {
-            delete leaf;
+            deleteNode(leaf);
             root_ = first_ = last_ = nullptr;
             height_ = 0;
         }
@@ -289,7 +289,7 @@ void OrderedValues::rebalanceLeaf(Step* path, int depth) {
         left->count += right->count;
         left->next = right->next;
         if (last_ == right) last_ = left;
-        delete right;
+        deleteNode(right);
         parent->keys()[keyIndex].~Value();
         dropChild(path, depth - 1, keyIndex);
         return;
@@ -322,7 +322,7 @@ void OrderedValues::dropChild(Step* path, int index, int keyIndex) {
         if (inner->count == 1) { // the root keeps a single child: that child becomes the root
             root_ = inner->children[0];
             --height_;
-            delete inner;
+            deleteNode(inner);
         }
         return;
     }
@@ -342,7 +342,7 @@ void OrderedValues::rebalanceInner(Step* path, int index) {
         relocate(left->keys() + left->count, right->keys(), right->count - 1);
         moveChildren(left->children + left->count, right->children, right->count);
         left->count += right->count;
-        delete right;
+        deleteNode(right);
         dropChild(path, index - 1, keyIndex);
         return;
     }
@@ -382,14 +382,14 @@ void OrderedValues::releaseNode(Node* node, int level) {
         auto* leaf = static_cast<Leaf*>(node);
         Value* values = leaf->values();
         for (int i = 0; i < leaf->count; ++i) values[i].~Value();
-        delete leaf;
+        deleteNode(leaf);
         return;
     }
     auto* inner = static_cast<Inner*>(node);
     Value* keys = inner->keys();
     for (int i = 0; i + 1 < inner->count; ++i) keys[i].~Value();
     for (int i = 0; i < inner->count; ++i) releaseNode(inner->children[i], level - 1);
-    delete inner;
+    deleteNode(inner);
 }
 
 bool OrderedValues::wellFormed() const {

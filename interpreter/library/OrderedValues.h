@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <type_traits>
 
 namespace vorn {
 
@@ -107,6 +108,21 @@ class OrderedValues {
     bool wellFormedNode(const Node* node, int level, const Value* low, const Value* high, size_t& count,
                         const Leaf*& previous) const;
 
+    // Nodes are carved from blocks of the tree's own arenas, one for each node size.
+    template <typename NodeType>
+    NodeType* newNode() {
+        EntryArena& arena = std::is_same_v<NodeType, Leaf> ? leafArena_ : innerArena_;
+        return new (arena.take(sizeof(NodeType), alignof(NodeType))) NodeType;
+    }
+    template <typename NodeType>
+    void deleteNode(NodeType* node) {
+        EntryArena& arena = std::is_same_v<NodeType, Leaf> ? leafArena_ : innerArena_;
+        node->~NodeType();
+        arena.give(node, sizeof(NodeType), alignof(NodeType));
+    }
+
+    EntryArena leafArena_;
+    EntryArena innerArena_;
     Node* root_ = nullptr;
     Leaf* first_ = nullptr;
     Leaf* last_ = nullptr;
