@@ -51,6 +51,14 @@ int upperSlot(const Value* values, int count, const Key& key) {
     return static_cast<int>(base - values) + (KeyLess()(key, *base) ? 0 : 1);
 }
 
+// Asks for a whole node at once: its binary search then waits for one miss
+// instead of one for each comparison in turn.
+void prefetchNode(const void* node, size_t bytes) {
+    constexpr size_t kLine = 64;
+    const char* start = static_cast<const char*>(node);
+    for (size_t offset = 0; offset < bytes; offset += kLine) __builtin_prefetch(start + offset);
+}
+
 // INT keys, the commonest, are compared by number alone.
 template <typename Use>
 decltype(auto) withKey(const Value& key, Use use) {
@@ -70,6 +78,7 @@ OrderedValues::Leaf* OrderedValues::descend(const Key& key, Step* path, int& dep
         if (path) path[depth] = {inner, child};
         ++depth;
         node = inner->children[child];
+        prefetchNode(node, level == 2 ? sizeof(Leaf) : sizeof(Inner));
     }
     return static_cast<Leaf*>(node);
 }
