@@ -1,7 +1,7 @@
 // Distinct values kept in key order (KeyLess) in a B+-tree: the values sit in
 // leaves of up to kLeafSlots, sorted and linked in order, and inner nodes
 // hold only separators and children. Compared with a tree of one node per
-// value this takes about half the memory, walks in order through contiguous
+// value this takes a third less memory or better, walks in order through contiguous
 // memory and frees whole nodes at once.
 //
 // Invariants: every node but the root is at least a third full; in an inner
