@@ -6,6 +6,7 @@
 #include "compile/CompiledBody.h"
 #include "values/NumberOps.h"
 
+#include <memory>
 #include <new>
 
 namespace vorn {
@@ -48,6 +49,24 @@ public:
 private:
     alignas(Value) unsigned char storage_[kCapacity * sizeof(Value)];
     size_t count_;
+};
+
+// Values made one by one in raw storage on the native stack: only those made
+// are destroyed, unless the callee's frame has taken them over.
+class PendingArguments {
+public:
+    PendingArguments() = default;
+    ~PendingArguments() { std::destroy_n(data(), made_); }
+    PendingArguments(const PendingArguments&) = delete;
+    PendingArguments& operator=(const PendingArguments&) = delete;
+    Value& makeNext() { return *new (&storage_[made_++ * sizeof(Value)]) Value(); }
+    Value* data() { return std::launder(reinterpret_cast<Value*>(storage_)); }
+    // The values now belong to the frame that took them.
+    void handedOver() { made_ = 0; }
+
+private:
+    alignas(Value) unsigned char storage_[InlineArguments::kCapacity * sizeof(Value)];
+    size_t made_ = 0;
 };
 
 struct CodeRunner {

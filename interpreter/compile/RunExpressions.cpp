@@ -597,24 +597,6 @@ void CodeRunner::assignDictPair(Interpreter& interpreter, const Op& op, Value& r
     assignLocal(interpreter, op, result);
 }
 
-// Values made one by one in raw storage on the native stack: only those made
-// are destroyed, unless the callee's frame has taken them over.
-class PendingArguments {
-public:
-    PendingArguments() = default;
-    ~PendingArguments() { std::destroy_n(data(), made_); }
-    PendingArguments(const PendingArguments&) = delete;
-    PendingArguments& operator=(const PendingArguments&) = delete;
-    Value& makeNext() { return *new (&storage_[made_++ * sizeof(Value)]) Value(); }
-    Value* data() { return std::launder(reinterpret_cast<Value*>(storage_)); }
-    // The values now belong to the frame that took them.
-    void handedOver() { made_ = 0; }
-
-private:
-    alignas(Value) unsigned char storage_[InlineArguments::kCapacity * sizeof(Value)];
-    size_t made_ = 0;
-};
-
 // A call of a script function by name with one argument per parameter, few
 // enough for the native stack (the compiler chose this form): the arguments
 // are evaluated there and taken over by the callee's frame as they are.

@@ -118,10 +118,10 @@ void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value
     memberOn(interpreter, op, evaluated, result);
 }
 
-// A method call on an object, the receiver evaluated. The method's frame gets
-// the receiver (moved from `receiver`) as self and the arguments as they
-// are, when there is one argument for each parameter; callMethod does the
-// rest, and reports.
+// A method call on an object, the receiver evaluated. When there is one
+// argument for each parameter after self, the method's frame takes the
+// receiver (moved from `receiver`) as self and the arguments as they were
+// made; callMethod does the rest, and reports.
 void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,
                               Value& result) {
     auto* member = static_cast<const MemberNode*>(static_cast<const BinaryOpNode*>(op.node)->right);
@@ -139,39 +139,50 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
         callGenerally(pushArguments(interpreter, op));
         return;
     }
-    InlineArguments arguments(count + 1);
+    // Self's place comes first; it is filled once the method is known.
+    PendingArguments arguments;
+    arguments.makeNext();
     for (size_t i = 0; i < count; ++i) {
-        // A local variable as `local` reads it, without the call.
         const Op& argument = *op.list[i];
+        Value& value = arguments.makeNext();
+        // A local variable as `local` reads it, without the call; an
+        // operator's plain number is what its value would be.
         const Value* variable = argument.run == local ? setLocal(interpreter, argument) : nullptr;
         if (variable && !interpreter.stopped_) {
-            Value& value = arguments[i + 1];
             value = *variable;
             markLocalRead(value, argument.name);
             continue;
         }
-        argument.run(interpreter, argument, arguments[i + 1]);
+        Number number;
+        if (argument.numberValue && !interpreter.stopped_ && argument.number(interpreter, argument, number)) {
+            number.store(value);
+            continue;
+        }
+        argument.run(interpreter, argument, value);
     }
 
+    Value* values = arguments.data();
     const FunctionDefNode* definition = nullptr;
     DictStorage* members = receiver.dict();
     if (members && !interpreter.stopped_ && (throughSelf || !op.privateMember))
         definition = methodOf(interpreter.memberCache_.find(op.site, *members, *op.key));
     size_t params = definition ? definition->params.size() : 0;
-    bool bound = noArguments ? params == 1 : params == count + 1 && count > 0 && !arguments[1].isUndefined();
+    bool bound = noArguments ? params == 1 : params == count + 1 && count > 0 && !values[1].isUndefined();
     if (!bound) {
         size_t argBase = interpreter.argStack_.size();
         if (noArguments) interpreter.argStack_.emplace_back();
-        for (size_t i = 0; i < count; ++i) interpreter.argStack_.push_back(std::move(arguments[i + 1]));
+        for (size_t i = 1; i <= count; ++i) interpreter.argStack_.push_back(std::move(values[i]));
         callGenerally(argBase);
         return;
     }
     if (!interpreter.enterCall(member->token)) return;
-    arguments[0] = std::move(receiver);
-    for (size_t i = 0; i <= count; ++i) arguments[i].clearPath();
+    values[0] = std::move(receiver);
+    for (size_t i = 0; i <= count; ++i) values[i].clearPath();
     const CompiledBody& body = interpreter.compiledBody(definition);
-    interpreter.enterBody(body, definition->name, "function", arguments.data());
-    interpreter.runMethodBody(body, result);
+    interpreter.enterFunction(body, definition->name, values);
+    arguments.handedOver();
+    // Without a return the call's value stays NULL.
+    if (!interpreter.runFunctionBody(body, result)) result.setNull();
 }
 
 } // namespace vorn
