@@ -85,7 +85,12 @@ struct CodeRunner {
     static void logicalNot(Interpreter& interpreter, const Op& op, Value& result);
     static void index(Interpreter& interpreter, const Op& op, Value& result);
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
+    // A call by name with one argument per parameter, or fewer (the rest
+    // taking defaults), few enough for the native stack; callBound: others.
     static void call(Interpreter& interpreter, const Op& op, Value& result);
+    static void callWithDefaults(Interpreter& interpreter, const Op& op, Value& result);
+    template <bool kDefaults>
+    static void callDirectly(Interpreter& interpreter, const Op& op, Value& result);
     static void callBound(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
     static void length(Interpreter& interpreter, const Op& op, Value& result);

@@ -118,10 +118,11 @@ void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value
     memberOn(interpreter, op, evaluated, result);
 }
 
-// A method call on an object, the receiver evaluated. When there is one
-// argument for each parameter after self, the method's frame takes the
-// receiver (moved from `receiver`) as self and the arguments as they were
-// made; callMethod does the rest, and reports.
+// A method call on an object, the receiver evaluated. When the arguments
+// are few enough for the native stack and bound to the parameters after self
+// in order, the method's frame takes the receiver (moved from `receiver`) as
+// self, the arguments and then the defaults as they were made; callMethod
+// does the rest, and reports.
 void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,
                               Value& result) {
     auto* member = static_cast<const MemberNode*>(static_cast<const BinaryOpNode*>(op.node)->right);
@@ -166,8 +167,11 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
     DictStorage* members = receiver.dict();
     if (members && !interpreter.stopped_ && (throughSelf || !op.privateMember))
         definition = methodOf(interpreter.memberCache_.find(op.site, *members, *op.key));
+    // Self and the arguments, then the defaults of the parameters after them
+    // (not a single argument is taken while the first one is UNDEFINED).
     size_t params = definition ? definition->params.size() : 0;
-    bool bound = noArguments ? params == 1 : params == count + 1 && count > 0 && !values[1].isUndefined();
+    bool bound = params > count && params <= InlineArguments::kCapacity &&
+                 (noArguments || (count > 0 && !values[1].isUndefined()));
     if (!bound) {
         size_t argBase = interpreter.argStack_.size();
         if (noArguments) interpreter.argStack_.emplace_back();
@@ -176,10 +180,22 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
         return;
     }
     if (!interpreter.enterCall(member->token)) return;
+    for (size_t number = count; number + 1 < params; ++number) {
+        const SyntaxNode* fallback =
+            number < definition->defaults.size() ? definition->defaults[number] : nullptr;
+        Value& value = arguments.makeNext();
+        interpreter.evaluate(fallback, value);
+        if (value.isUndefined()) {
+            interpreter.runtimeError(
+                "no default argument or default argument value error for " + definition->name + "\r\n",
+                member->token);
+            return;
+        }
+    }
     values[0] = std::move(receiver);
-    for (size_t i = 0; i <= count; ++i) values[i].clearPath();
+    for (size_t i = 0; i < params; ++i) values[i].clearPath();
     const CompiledBody& body = interpreter.compiledBody(definition);
-    interpreter.enterFunction(body, definition->name, values);
+    interpreter.enterFunction(body, values);
     arguments.handedOver();
     // Without a return the call's value stays NULL.
     if (!interpreter.runFunctionBody(body, result)) result.setNull();
