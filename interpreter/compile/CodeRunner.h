@@ -119,6 +119,7 @@ struct CodeRunner {
     static void memberCall(Interpreter& interpreter, const Op& op, Value& result);
     static void localObjectCall(Interpreter& interpreter, const Op& op, const Value& variable, Value& result);
     static void elementObjectCall(Interpreter& interpreter, const Op& op, Value& result);
+    static void evaluatedObjectCall(Interpreter& interpreter, const Op& op, Value& result);
     static size_t pushArguments(Interpreter& interpreter, const Op& op);
     static void memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result);
     static void objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,

@@ -38,8 +38,9 @@ bool CodeRunner::isPrivateMember(const MemberNode* member) {
 
 // A member call whose receiver may be an object. The receiver is found
 // without side effects where it is a local variable or an element of a local
-// array; any other receiver is evaluated by the general handler. (Kept free
-// of locals, so that each way out is a jump.)
+// array; a receiver named by a global variable goes to the general handler,
+// which may read a string, array or dictionary where it lives; any other is
+// evaluated first. (Kept free of locals, so that each way out is a jump.)
 void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& result) {
     const Op& left = *op.left;
     if (left.run == local) {
@@ -49,7 +50,21 @@ void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& resul
         return member(interpreter, op, result);
     }
     if (left.run == index && left.borrowLeft) return elementObjectCall(interpreter, op, result);
+    if (left.node->kind != NodeKind::Name) return evaluatedObjectCall(interpreter, op, result);
     member(interpreter, op, result);
+}
+
+// A receiver that is no variable, evaluated as the general handler evaluates
+// it; an object has its method called here, anything else goes on in memberOn.
+void CodeRunner::evaluatedObjectCall(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    result.setNull();
+    Value receiver;
+    op.left->run(interpreter, *op.left, receiver);
+    if (!receiver.is(ValueType::Class) || interpreter.stopped_) return memberOn(interpreter, op, receiver, result);
+    bool throughSelf = receiver.nameAttr() == kSelfNameId && !receiver.hasPath();
+    objectMethod(interpreter, op, receiver, throughSelf, result);
 }
 
 // An object in a local variable: the receiver as the variable reads.
