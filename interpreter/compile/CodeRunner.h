@@ -91,6 +91,11 @@ struct CodeRunner {
     static void callWithDefaults(Interpreter& interpreter, const Op& op, Value& result);
     template <bool kDefaults>
     static void callDirectly(Interpreter& interpreter, const Op& op, Value& result);
+    template <bool kDefaults>
+    static bool makeArguments(Interpreter& interpreter, const Op& op, const FunctionDefNode* definition,
+                              size_t implicitParams, PendingArguments& arguments);
+    // `Class(args)`: a new object.
+    static void construct(Interpreter& interpreter, const Op& op, Value& result);
     static void callBound(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
     static void length(Interpreter& interpreter, const Op& op, Value& result);

@@ -97,14 +97,18 @@ void Interpreter::callFunction(const FunctionDefNode* definition, const NodeList
 }
 
 void Interpreter::createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                               Value& result) {
+                               Value& result, const std::vector<const Op*>* argOps) {
     result.reset();
     if (!enterCall(token)) return;
     size_t argBase = 0;
-    if (!bindArguments(definition, args, nullptr, token, 0, argBase)) return;
+    if (!bindArguments(definition, args, argOps, token, 0, argBase)) return;
 
     const CompiledBody& body = compiledBody(definition);
     enterBody(body, argBase);
+    runClassBody(definition, body, result);
+}
+
+void Interpreter::runClassBody(const FunctionDefNode* definition, const CompiledBody& body, Value& result) {
     for (const Op* statement : body.statements) {
         runStatement(*statement, result);
         ControlSignal signal = result.signal();

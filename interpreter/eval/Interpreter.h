@@ -183,7 +183,7 @@ public:
     void callFunction(const FunctionDefNode* definition, const NodeList& args, const Token& token,
                       Value& result, const std::vector<const Op*>* argOps = nullptr);
     void createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                      Value& result);
+                      Value& result, const std::vector<const Op*>* argOps = nullptr);
     void indexValue(const Value& container, const Value& key, Value& result);
     // Evaluates an expression for its value alone (see EvalExpressions.cpp).
     void evaluateOperand(const SyntaxNode* node, Value& result);
@@ -216,10 +216,21 @@ private:
     ScopeFrame& enterFunction(const CompiledBody& body, Value* arguments) {
         assert(!body.selfAfterParams);
         ScopeFrame& frame = enterFrame(body);
+        takeArguments(frame, body, arguments);
+        return frame;
+    }
+    // The same for a class's body, with a new object in self's slot.
+    ScopeFrame& enterClass(const CompiledBody& body, Value* arguments) {
+        assert(body.selfAfterParams);
+        ScopeFrame& frame = enterFrame(body);
+        takeArguments(frame, body, arguments);
+        frame.variables[body.paramCount].value = Value::makeObject();
+        return frame;
+    }
+    static void takeArguments(ScopeFrame& frame, const CompiledBody& body, Value* arguments) {
         Variable* variables = frame.variables.data();
         for (size_t slot = 0; slot < body.paramCount; ++slot)
             std::memcpy(static_cast<void*>(&variables[slot].value), &arguments[slot], sizeof(Value));
-        return frame;
     }
     // The pooled frame for the next depth laid out for `body`, made the top.
     ScopeFrame& enterFrame(const CompiledBody& body) {
@@ -248,6 +259,9 @@ private:
         result.reset();
         return false;
     }
+    // Runs a class's body in the frame enterBody or enterClass pushed, pops
+    // it, and leaves the object (what self holds at the end) in `result`.
+    void runClassBody(const FunctionDefNode* definition, const CompiledBody& body, Value& result);
     // `break` or `continue` ended a function's body: the error, the frame popped.
     void loopSignalInBody(const Op& statement, Value& result);
     const CompiledBody& compiledBody(const FunctionDefNode* definition) {
