@@ -219,12 +219,13 @@ private:
         takeArguments(frame, body, arguments);
         return frame;
     }
-    // The same for a class's body, with a new object in self's slot.
+    // The same for a class's body, with a new object in self's slot (made
+    // first: the arguments stay their maker's until nothing can fail).
     ScopeFrame& enterClass(const CompiledBody& body, Value* arguments) {
         assert(body.selfAfterParams);
         ScopeFrame& frame = enterFrame(body);
-        takeArguments(frame, body, arguments);
         frame.variables[body.paramCount].value = Value::makeObject();
+        takeArguments(frame, body, arguments);
         return frame;
     }
     static void takeArguments(ScopeFrame& frame, const CompiledBody& body, Value* arguments) {
