@@ -6,6 +6,7 @@
 #include "compile/CompiledBody.h"
 #include "values/NumberOps.h"
 
+#include <memory>
 #include <new>
 
 namespace vorn {
@@ -50,6 +51,24 @@ private:
     size_t count_;
 };
 
+// Values made one by one in raw storage on the native stack: only those made
+// are destroyed, unless the callee's frame has taken them over.
+class PendingArguments {
+public:
+    PendingArguments() = default;
+    ~PendingArguments() { std::destroy_n(data(), made_); }
+    PendingArguments(const PendingArguments&) = delete;
+    PendingArguments& operator=(const PendingArguments&) = delete;
+    Value& makeNext() { return *new (&storage_[made_++ * sizeof(Value)]) Value(); }
+    Value* data() { return std::launder(reinterpret_cast<Value*>(storage_)); }
+    // The values now belong to the frame that took them.
+    void handedOver() { made_ = 0; }
+
+private:
+    alignas(Value) unsigned char storage_[InlineArguments::kCapacity * sizeof(Value)];
+    size_t made_ = 0;
+};
+
 struct CodeRunner {
     // Constructs left to the tree walker: the node evaluated as a value, or
     // as an operand (Interpreter::evaluateOperand).
@@ -66,7 +85,17 @@ struct CodeRunner {
     static void logicalNot(Interpreter& interpreter, const Op& op, Value& result);
     static void index(Interpreter& interpreter, const Op& op, Value& result);
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
+    // A call by name with one argument per parameter, or fewer (the rest
+    // taking defaults), few enough for the native stack; callBound: others.
     static void call(Interpreter& interpreter, const Op& op, Value& result);
+    static void callWithDefaults(Interpreter& interpreter, const Op& op, Value& result);
+    template <bool kDefaults>
+    static void callDirectly(Interpreter& interpreter, const Op& op, Value& result);
+    template <bool kDefaults>
+    static bool makeArguments(Interpreter& interpreter, const Op& op, const FunctionDefNode* definition,
+                              size_t implicitParams, PendingArguments& arguments);
+    // `Class(args)`: a new object.
+    static void construct(Interpreter& interpreter, const Op& op, Value& result);
     static void callBound(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
     static void length(Interpreter& interpreter, const Op& op, Value& result);
@@ -95,6 +124,7 @@ struct CodeRunner {
     static void memberCall(Interpreter& interpreter, const Op& op, Value& result);
     static void localObjectCall(Interpreter& interpreter, const Op& op, const Value& variable, Value& result);
     static void elementObjectCall(Interpreter& interpreter, const Op& op, Value& result);
+    static void evaluatedObjectCall(Interpreter& interpreter, const Op& op, Value& result);
     static size_t pushArguments(Interpreter& interpreter, const Op& op);
     static void memberOn(Interpreter& interpreter, const Op& op, const Value& receiver, Value& result);
     static void objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,

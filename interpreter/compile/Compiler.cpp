@@ -290,12 +290,15 @@ private:
         case NodeKind::Assign: return assign(static_cast<const AssignNode*>(node), asOperand, depth);
         case NodeKind::Call: {
             auto* call = static_cast<const CallNode*>(node);
-            if (!call->target || call->noParens || call->target->kind != NodeKind::FunctionDef)
-                return tree(node, asOperand);
-            // One argument per parameter, few enough: no defaults to complete.
-            bool direct = call->args.size() == call->target->params.size() &&
-                          call->args.size() <= InlineArguments::kCapacity;
-            Op& op = make(direct ? CodeRunner::call : CodeRunner::callBound, node);
+            if (!call->target || call->noParens) return tree(node, asOperand);
+            // No more arguments than parameters, few enough for the native stack.
+            size_t params = call->target->params.size();
+            OpHandler handler = CodeRunner::callBound;
+            if (call->target->kind == NodeKind::ClassDef)
+                handler = CodeRunner::construct;
+            else if (params <= InlineArguments::kCapacity && call->args.size() <= params)
+                handler = call->args.size() == params ? CodeRunner::call : CodeRunner::callWithDefaults;
+            Op& op = make(handler, node);
             op.callee = call->target;
             for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
             return &op;

@@ -597,63 +597,6 @@ void CodeRunner::assignDictPair(Interpreter& interpreter, const Op& op, Value& r
     assignLocal(interpreter, op, result);
 }
 
-// Values made one by one in raw storage on the native stack: only those made
-// are destroyed, unless the callee's frame has taken them over.
-class PendingArguments {
-public:
-    PendingArguments() = default;
-    ~PendingArguments() { std::destroy_n(data(), made_); }
-    PendingArguments(const PendingArguments&) = delete;
-    PendingArguments& operator=(const PendingArguments&) = delete;
-    Value& makeNext() { return *new (&storage_[made_++ * sizeof(Value)]) Value(); }
-    Value* data() { return std::launder(reinterpret_cast<Value*>(storage_)); }
-    // The values now belong to the frame that took them.
-    void handedOver() { made_ = 0; }
-
-private:
-    alignas(Value) unsigned char storage_[InlineArguments::kCapacity * sizeof(Value)];
-    size_t made_ = 0;
-};
-
-// A call of a script function by name with one argument per parameter, few
-// enough for the native stack (the compiler chose this form): the arguments
-// are evaluated there and taken over by the callee's frame as they are.
-void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
-    result.reset();
-    if (interpreter.stopped_) return;
-    const FunctionDefNode* callee = op.callee;
-    if (!interpreter.enterCall(op.node->token)) return;
-    PendingArguments arguments;
-    for (const Op* argument : op.list) {
-        Value& value = arguments.makeNext();
-        // An operator's plain number is what its value would be.
-        Number number;
-        if (argument->numberValue && !interpreter.stopped_ && argument->number(interpreter, *argument, number)) {
-            number.store(value);
-            continue;
-        }
-        argument->run(interpreter, *argument, value);
-        if (value.isUndefined()) {
-            interpreter.runtimeError("argument value error for " + callee->name + "\r\n", op.node->token);
-            return;
-        }
-        value.clearPath();
-    }
-    const CompiledBody& body = interpreter.compiledBody(callee);
-    interpreter.enterFunction(body, callee->name, arguments.data());
-    arguments.handedOver();
-    interpreter.runFunctionBody(body, result);
-}
-
-// The other calls of a script function by name: defaults to complete, or too
-// many arguments for the native stack; callFunction binds them.
-void CodeRunner::callBound(Interpreter& interpreter, const Op& op, Value& result) {
-    result.reset();
-    if (interpreter.stopped_) return;
-    interpreter.callFunction(op.callee, static_cast<const CallNode*>(op.node)->args, op.node->token, result,
-                             &op.list);
-}
-
 } // namespace vorn
 
 namespace vorn {

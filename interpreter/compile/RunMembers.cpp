@@ -38,8 +38,9 @@ bool CodeRunner::isPrivateMember(const MemberNode* member) {
 
 // A member call whose receiver may be an object. The receiver is found
 // without side effects where it is a local variable or an element of a local
-// array; any other receiver is evaluated by the general handler. (Kept free
-// of locals, so that each way out is a jump.)
+// array; a receiver named by a global variable goes to the general handler,
+// which may read a string, array or dictionary where it lives; any other is
+// evaluated first. (Kept free of locals, so that each way out is a jump.)
 void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& result) {
     const Op& left = *op.left;
     if (left.run == local) {
@@ -49,7 +50,21 @@ void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& resul
         return member(interpreter, op, result);
     }
     if (left.run == index && left.borrowLeft) return elementObjectCall(interpreter, op, result);
+    if (left.node->kind != NodeKind::Name) return evaluatedObjectCall(interpreter, op, result);
     member(interpreter, op, result);
+}
+
+// A receiver that is no variable, evaluated as the general handler evaluates
+// it; an object has its method called here, anything else goes on in memberOn.
+void CodeRunner::evaluatedObjectCall(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    result.setNull();
+    Value receiver;
+    op.left->run(interpreter, *op.left, receiver);
+    if (!receiver.is(ValueType::Class) || interpreter.stopped_) return memberOn(interpreter, op, receiver, result);
+    bool throughSelf = receiver.nameAttr() == kSelfNameId && !receiver.hasPath();
+    objectMethod(interpreter, op, receiver, throughSelf, result);
 }
 
 // An object in a local variable: the receiver as the variable reads.
@@ -118,10 +133,11 @@ void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value
     memberOn(interpreter, op, evaluated, result);
 }
 
-// A method call on an object, the receiver evaluated. The method's frame gets
-// the receiver (moved from `receiver`) as self and the arguments as they
-// are, when there is one argument for each parameter; callMethod does the
-// rest, and reports.
+// A method call on an object, the receiver evaluated. When the arguments
+// are few enough for the native stack and bound to the parameters after self
+// in order, the method's frame takes the receiver (moved from `receiver`) as
+// self, the arguments and then the defaults as they were made; callMethod
+// does the rest, and reports.
 void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& receiver, bool throughSelf,
                               Value& result) {
     auto* member = static_cast<const MemberNode*>(static_cast<const BinaryOpNode*>(op.node)->right);
@@ -139,39 +155,65 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
         callGenerally(pushArguments(interpreter, op));
         return;
     }
-    InlineArguments arguments(count + 1);
+    // Self's place comes first; it is filled once the method is known.
+    PendingArguments arguments;
+    arguments.makeNext();
     for (size_t i = 0; i < count; ++i) {
-        // A local variable as `local` reads it, without the call.
         const Op& argument = *op.list[i];
+        Value& value = arguments.makeNext();
+        // A local variable as `local` reads it, without the call; an
+        // operator's plain number is what its value would be.
         const Value* variable = argument.run == local ? setLocal(interpreter, argument) : nullptr;
         if (variable && !interpreter.stopped_) {
-            Value& value = arguments[i + 1];
             value = *variable;
             markLocalRead(value, argument.name);
             continue;
         }
-        argument.run(interpreter, argument, arguments[i + 1]);
+        Number number;
+        if (argument.numberValue && !interpreter.stopped_ && argument.number(interpreter, argument, number)) {
+            number.store(value);
+            continue;
+        }
+        argument.run(interpreter, argument, value);
     }
 
+    Value* values = arguments.data();
     const FunctionDefNode* definition = nullptr;
     DictStorage* members = receiver.dict();
     if (members && !interpreter.stopped_ && (throughSelf || !op.privateMember))
         definition = methodOf(interpreter.memberCache_.find(op.site, *members, *op.key));
+    // Self and the arguments, then the defaults of the parameters after them
+    // (not a single argument is taken while the first one is UNDEFINED).
     size_t params = definition ? definition->params.size() : 0;
-    bool bound = noArguments ? params == 1 : params == count + 1 && count > 0 && !arguments[1].isUndefined();
+    bool bound = params > count && params <= InlineArguments::kCapacity &&
+                 (noArguments || (count > 0 && !values[1].isUndefined()));
     if (!bound) {
         size_t argBase = interpreter.argStack_.size();
         if (noArguments) interpreter.argStack_.emplace_back();
-        for (size_t i = 0; i < count; ++i) interpreter.argStack_.push_back(std::move(arguments[i + 1]));
+        for (size_t i = 1; i <= count; ++i) interpreter.argStack_.push_back(std::move(values[i]));
         callGenerally(argBase);
         return;
     }
     if (!interpreter.enterCall(member->token)) return;
-    arguments[0] = std::move(receiver);
-    for (size_t i = 0; i <= count; ++i) arguments[i].clearPath();
+    for (size_t number = count; number + 1 < params; ++number) {
+        const SyntaxNode* fallback =
+            number < definition->defaults.size() ? definition->defaults[number] : nullptr;
+        Value& value = arguments.makeNext();
+        interpreter.evaluate(fallback, value);
+        if (value.isUndefined()) {
+            interpreter.runtimeError(
+                "no default argument or default argument value error for " + definition->name + "\r\n",
+                member->token);
+            return;
+        }
+    }
+    values[0] = std::move(receiver);
+    for (size_t i = 0; i < params; ++i) values[i].clearPath();
     const CompiledBody& body = interpreter.compiledBody(definition);
-    interpreter.enterBody(body, definition->name, "function", arguments.data());
-    interpreter.runMethodBody(body, result);
+    interpreter.enterFunction(body, values);
+    arguments.handedOver();
+    // Without a return the call's value stays NULL.
+    if (!interpreter.runFunctionBody(body, result)) result.setNull();
 }
 
 } // namespace vorn

@@ -10,9 +10,14 @@
 
 namespace vorn {
 
-ScopeFrame& Interpreter::enterBody(const CompiledBody& body, std::string_view name, const char* label,
-                                   size_t argBase) {
-    ScopeFrame& frame = enterBody(body, name, label, argStack_.data() + argBase);
+ScopeFrame& Interpreter::enterBody(const CompiledBody& body, size_t argBase) {
+    ScopeFrame& frame = enterFrame(body);
+    // Every slot is UNDEFINED here.
+    Variable* variables = frame.variables.data();
+    Value* arguments = argStack_.data() + argBase;
+    size_t slot = 0;
+    for (; slot < body.paramCount; ++slot) variables[slot].value = std::move(arguments[slot]);
+    if (body.selfAfterParams) variables[slot].value = Value::makeObject();
     argStack_.resize(argBase);
     return frame;
 }
@@ -54,13 +59,27 @@ bool Interpreter::bindArguments(const FunctionDefNode* definition, const NodeLis
     size_t paramCount = definition->params.size();
     if (args.size() > paramCount) return fail("argument number error for ");
     for (size_t i = args.size(); i < paramCount; ++i) {
-        const SyntaxNode* fallback = nullptr;
-        if (i >= implicitParams && i - implicitParams < definition->defaults.size())
-            fallback = definition->defaults[i - implicitParams];
         Value value;
-        evaluateOperand(fallback, value);
-        if (!push(value, "no default argument or default argument value error for ")) return false;
+        if (!defaultArgument(definition, i, implicitParams, token, value)) {
+            argStack_.resize(base);
+            return false;
+        }
+        argStack_.push_back(std::move(value));
     }
+    return true;
+}
+
+bool Interpreter::defaultArgument(const FunctionDefNode* definition, size_t index, size_t implicitParams,
+                                  const Token& token, Value& value) {
+    const SyntaxNode* fallback = nullptr;
+    if (index >= implicitParams && index - implicitParams < definition->defaults.size())
+        fallback = definition->defaults[index - implicitParams];
+    evaluateOperand(fallback, value);
+    if (value.isUndefined()) {
+        runtimeError("no default argument or default argument value error for " + definition->name + "\r\n", token);
+        return false;
+    }
+    value.clearPath();
     return true;
 }
 
@@ -73,19 +92,23 @@ void Interpreter::callFunction(const FunctionDefNode* definition, const NodeList
     if (!bindArguments(definition, args, argOps, token, implicitParams, argBase)) return;
 
     const CompiledBody& body = compiledBody(definition);
-    enterBody(body, definition->name, "function", argBase);
+    enterBody(body, argBase);
     runFunctionBody(body, result);
 }
 
 void Interpreter::createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                               Value& result) {
+                               Value& result, const std::vector<const Op*>* argOps) {
     result.reset();
     if (!enterCall(token)) return;
     size_t argBase = 0;
-    if (!bindArguments(definition, args, nullptr, token, 0, argBase)) return;
+    if (!bindArguments(definition, args, argOps, token, 0, argBase)) return;
 
     const CompiledBody& body = compiledBody(definition);
-    enterBody(body, definition->name, "class", argBase);
+    enterBody(body, argBase);
+    runClassBody(definition, body, result);
+}
+
+void Interpreter::runClassBody(const FunctionDefNode* definition, const CompiledBody& body, Value& result) {
     for (const Op* statement : body.statements) {
         runStatement(*statement, result);
         ControlSignal signal = result.signal();

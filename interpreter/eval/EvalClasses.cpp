@@ -198,7 +198,7 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
     }
 
     const CompiledBody& body = compiledBody(definition);
-    enterBody(body, definition->name, "function", bound);
+    enterBody(body, bound);
     runMethodBody(body, result);
 }
 

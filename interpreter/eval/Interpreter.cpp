@@ -71,12 +71,9 @@ ScopeFrame& Interpreter::emptyFrame() {
 }
 
 
-ScopeFrame& Interpreter::pushFrame(std::string_view name, const char* label, int32_t level) {
+ScopeFrame& Interpreter::pushFrame() {
     ScopeFrame& frame = nextFrame();
     clearFrame(frame);
-    frame.name = name;
-    frame.label = label;
-    frame.level = level;
     return frame;
 }
 
@@ -185,7 +182,7 @@ Value Interpreter::run() {
 }
 
 void Interpreter::evaluateMainDef(const MainDefNode* node, Value& result) {
-    ScopeFrame& frame = pushFrame(node->name, "program", 1);
+    ScopeFrame& frame = pushFrame();
     uint32_t hint = 0;
     Value& globals = frame.findOrInsert(globalsNameId(), hint);
     globals = globals_.is(ValueType::Dict) ? globals_ : Value::makeDict();

@@ -81,9 +81,6 @@ struct ScopeFrame {
     // all UNDEFINED.
     uint64_t layout = 0;
     size_t layoutSize = 0; // and the number of its slots
-    std::string_view name; // the definition's name, owned by its node
-    const char* label = "program"; // "program", "function" or "class"
-    int32_t level = 1;
 
     // The variable `id`, or null; `hint` is where to look first and is set to
     // where it was found.
@@ -157,11 +154,12 @@ public:
     std::vector<ScopeFrame> snapshotFrames() const;
     // Replaces the frame stack by `frames` (before anything runs).
     void adoptFrames(std::vector<ScopeFrame> frames);
-    ScopeFrame& pushFrame(std::string_view name, const char* label, int32_t level);
+    // Pushes an empty frame.
+    ScopeFrame& pushFrame();
     void popFrame() {
         if (depth_ == 0) return;
-        ScopeFrame& frame = *frames_[--depth_];
-        top_ = depth_ == 0 ? nullptr : frames_[depth_ - 1].get();
+        ScopeFrame& frame = *top_;
+        top_ = --depth_ == 0 ? nullptr : frames_[depth_ - 1].get();
         // A laid-out frame keeps its names for the next call of the same body
         // at this depth; any other keeps its vector's capacity.
         if (frame.layout == 0 || frame.variables.size() != frame.layoutSize) {
@@ -185,7 +183,7 @@ public:
     void callFunction(const FunctionDefNode* definition, const NodeList& args, const Token& token,
                       Value& result, const std::vector<const Op*>* argOps = nullptr);
     void createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
-                      Value& result);
+                      Value& result, const std::vector<const Op*>* argOps = nullptr);
     void indexValue(const Value& container, const Value& key, Value& result);
     // Evaluates an expression for its value alone (see EvalExpressions.cpp).
     void evaluateOperand(const SyntaxNode* node, Value& result);
@@ -209,36 +207,36 @@ private:
     // Pushes the frame of a compiled body: the parameters' values taken from
     // the argument stack at `argBase` (which is cut back there), then every
     // other slot UNDEFINED, or a new object for a class's self.
-    ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, size_t argBase);
-    // The same with the parameters' values taken (moved) from `arguments`.
-    // Inline, as the rest of a call's steps: it is the path of every call.
-    ScopeFrame& enterBody(const CompiledBody& body, std::string_view name, const char* label, Value* arguments) {
-        ScopeFrame& frame = nextFrame();
-        frame.name = name;
-        frame.label = label;
-        frame.level = 2;
-        if (frame.layout != body.serial) layOutFrame(frame, body);
-        // Every slot is UNDEFINED here.
-        Variable* variables = frame.variables.data();
-        size_t slot = 0;
-        for (; slot < body.paramCount; ++slot) variables[slot].value = std::move(arguments[slot]);
-        if (body.selfAfterParams) variables[slot].value = Value::makeObject();
-        return frame;
-    }
+    ScopeFrame& enterBody(const CompiledBody& body, size_t argBase);
     // A function's frame for a compiled call: the parameters' values taken
     // over from `arguments` as they are (their maker does not destroy them).
     // The slots of a laid-out frame not in use are UNDEFINED, holding nothing
-    // to release, so the values' words are copied over them.
-    ScopeFrame& enterFunction(const CompiledBody& body, std::string_view name, Value* arguments) {
+    // to release, so the values' words are copied over them. Inline, as the
+    // rest of a call's steps: it is the path of every call.
+    ScopeFrame& enterFunction(const CompiledBody& body, Value* arguments) {
         assert(!body.selfAfterParams);
-        ScopeFrame& frame = nextFrame();
-        frame.name = name;
-        frame.label = "function";
-        frame.level = 2;
-        if (frame.layout != body.serial) layOutFrame(frame, body);
+        ScopeFrame& frame = enterFrame(body);
+        takeArguments(frame, body, arguments);
+        return frame;
+    }
+    // The same for a class's body, with a new object in self's slot (made
+    // first: the arguments stay their maker's until nothing can fail).
+    ScopeFrame& enterClass(const CompiledBody& body, Value* arguments) {
+        assert(body.selfAfterParams);
+        ScopeFrame& frame = enterFrame(body);
+        frame.variables[body.paramCount].value = Value::makeObject();
+        takeArguments(frame, body, arguments);
+        return frame;
+    }
+    static void takeArguments(ScopeFrame& frame, const CompiledBody& body, Value* arguments) {
         Variable* variables = frame.variables.data();
         for (size_t slot = 0; slot < body.paramCount; ++slot)
             std::memcpy(static_cast<void*>(&variables[slot].value), &arguments[slot], sizeof(Value));
+    }
+    // The pooled frame for the next depth laid out for `body`, made the top.
+    ScopeFrame& enterFrame(const CompiledBody& body) {
+        ScopeFrame& frame = nextFrame();
+        if (frame.layout != body.serial) layOutFrame(frame, body);
         return frame;
     }
     // Runs a function's body in the frame enterBody pushed, pops it, and
@@ -262,6 +260,9 @@ private:
         result.reset();
         return false;
     }
+    // Runs a class's body in the frame enterBody or enterClass pushed, pops
+    // it, and leaves the object (what self holds at the end) in `result`.
+    void runClassBody(const FunctionDefNode* definition, const CompiledBody& body, Value& result);
     // `break` or `continue` ended a function's body: the error, the frame popped.
     void loopSignalInBody(const Op& statement, Value& result);
     const CompiledBody& compiledBody(const FunctionDefNode* definition) {
@@ -324,6 +325,13 @@ private:
     bool bindArguments(const FunctionDefNode* definition, const NodeList& args,
                        const std::vector<const Op*>* argOps, const Token& token, size_t implicitParams,
                        size_t& argBase);
+    // The default of parameter `index` in a call of `definition` given fewer
+    // arguments, evaluated in the caller's frame into `value`; false, the
+    // error reported at `token`, when there is none or it has no value.
+    // `implicitParams` parameters (a method's self) have no entry in the
+    // defaults.
+    bool defaultArgument(const FunctionDefNode* definition, size_t index, size_t implicitParams,
+                         const Token& token, Value& value);
     // Whether one more nested script call fits (native stack and call depth);
     // else the run stops with the stack overflow error at `token`.
     bool enterCall(const Token& token) {
