@@ -10,6 +10,8 @@
 #include "eval/Interpreter.h"
 #include "values/Storage.h"
 
+#include <memory>
+
 namespace vorn {
 namespace {
 
@@ -52,7 +54,9 @@ void CodeRunner::localIteratorNext(Interpreter& interpreter, const Op& op, Value
     if (!cell) return localTableMethod(interpreter, op, result);
     result.reset();
     cell->advance(*dictionary);
-    result = Value(*iterator); // into an empty value: nothing to release
+    // A copy made in place of the empty result: nothing to release.
+    std::destroy_at(&result);
+    std::construct_at(&result, *iterator);
     result.clearPath();
     markLocalRead(result, op.list[0]->name);
     if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
