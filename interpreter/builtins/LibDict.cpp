@@ -121,6 +121,7 @@ Outcome get(const Value& receiver, MethodArgs args, Value& result) {
     DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
     auto entry = iterator ? iterator->designated(receiver) : dict->entries.find(args[0]);
     if (entry == dict->entries.end()) return Outcome::Done;
+    if (iterator) dict->noteVisited(entry);
     Value pair = Value::makeArray(0);
     if (ArrayStorage* storage = pair.array()) {
         std::vector<Value>& items = storage->items;
@@ -179,6 +180,7 @@ bool Lib_Dict::getInto(const Value& receiver, MethodArgs args, Value& pair) {
     DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
     auto entry = iterator ? iterator->designated(receiver) : dict->entries.find(args[0]);
     if (entry == dict->entries.end()) return false;
+    if (iterator) dict->noteVisited(entry);
     // The elements are replaced one by one: what they held is released
     // after the new value is in place, and the entry stays in its dictionary.
     std::vector<Value>& items = storage->items;

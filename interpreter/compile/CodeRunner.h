@@ -110,6 +110,11 @@ struct CodeRunner {
     // Its plain-number form for a method that only reads (TableRows::readers),
     // the arguments being local variables or literals.
     static bool numberTableMethod(Interpreter& interpreter, const Op& op, Number& out);
+    // Their forms for a dictionary walk's steps (RunMembers.cpp).
+    static void bindIteratorStep(Op& op);
+    static void localIteratorNext(Interpreter& interpreter, const Op& op, Value& result);
+    static bool numberIteratorEnd(Interpreter& interpreter, const Op& op, Number& out);
+    static bool numberIteratorRend(Interpreter& interpreter, const Op& op, Number& out);
     // Whether `op`, an argument of a call, may be read without an effect: a
     // local variable, a literal, or the absent argument of `()`.
     static bool isQuietArgument(const Op& op);

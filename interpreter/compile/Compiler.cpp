@@ -395,6 +395,7 @@ private:
                 return CodeRunner::isQuietArgument(*argument);
             }))
             op.number = CodeRunner::numberTableMethod;
+        CodeRunner::bindIteratorStep(op);
     }
 
     const Op* assign(const AssignNode* node, bool asOperand, int depth) {

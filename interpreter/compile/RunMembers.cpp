@@ -5,9 +5,12 @@
 // of the ordinary (a receiver that is no object, a member that is no method,
 // a private one, arguments to complete from defaults, an error on the way)
 // goes the general way, which reports it as it always did.
+#include "builtins/DictIterator.h"
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "values/Storage.h"
+
+#include <memory>
 
 namespace vorn {
 namespace {
@@ -23,7 +26,60 @@ const FunctionDefNode* methodOf(const Value* member) {
     return static_cast<const FunctionDefNode*>(member->handle());
 }
 
+// The cell of `iterator` for a step of `dict.method(it)` (bindIteratorStep's
+// form) where `dictionary` is a DICT with storage, else null.
+DictIteratorCell* walkedCell(const Interpreter& interpreter, const Value& dictionary, const Value& iterator) {
+    if (interpreter.stopped() || !dictionary.is(ValueType::Dict) || !dictionary.dict()) return nullptr;
+    return DictIteratorCell::of(iterator);
+}
+
 } // namespace
+
+// A walk's steps `d.next(it)`, `d.end(it)` and `d.rend(it)` with both names
+// local variables: a dictionary and an iterator are served here at once, as
+// the dictionary table serves them; any other receiver or argument goes the
+// table's way.
+void CodeRunner::bindIteratorStep(Op& op) {
+    if (op.list.size() != 1 || !op.lendArguments || op.list[0]->run != local) return;
+    if (op.methods == &tableRowsOf(MethodCode::next)) op.run = localIteratorNext;
+    if (op.number && op.methods == &tableRowsOf(MethodCode::end)) op.number = numberIteratorEnd;
+    if (op.number && op.methods == &tableRowsOf(MethodCode::rend)) op.number = numberIteratorRend;
+}
+
+// next gives the iterator as its variable reads.
+void CodeRunner::localIteratorNext(Interpreter& interpreter, const Op& op, Value& result) {
+    const Value* dictionary = interpreter.slotValue(op.left->slot, op.left->name);
+    const Value* iterator = interpreter.slotValue(op.list[0]->slot, op.list[0]->name);
+    DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
+    if (!cell) return localTableMethod(interpreter, op, result);
+    result.reset();
+    cell->advance(*dictionary);
+    // A copy made in place of the empty result: nothing to release.
+    std::destroy_at(&result);
+    std::construct_at(&result, *iterator);
+    result.clearPath();
+    markLocalRead(result, op.list[0]->name);
+    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
+bool CodeRunner::numberIteratorEnd(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* dictionary = interpreter.slotValue(op.left->slot, op.left->name);
+    const Value* iterator = interpreter.slotValue(op.list[0]->slot, op.list[0]->name);
+    DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
+    if (!cell) return numberTableMethod(interpreter, op, out);
+    out = Number::integer(cell->atEnd(*dictionary) ? 1 : 0);
+    return true;
+}
+
+bool CodeRunner::numberIteratorRend(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* dictionary = interpreter.slotValue(op.left->slot, op.left->name);
+    const Value* iterator = interpreter.slotValue(op.list[0]->slot, op.list[0]->name);
+    DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
+    if (!cell) return numberTableMethod(interpreter, op, out);
+    out = Number::integer(cell->atFirst(*dictionary) ? 1 : 0);
+    return true;
+}
 
 bool CodeRunner::isObjectMethodCall(const MemberNode* member) {
     // A name of the string, array and dictionary methods is mostly called on

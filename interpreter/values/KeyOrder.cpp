@@ -47,13 +47,13 @@ bool keyLess(const Value& a, const Value& b) {
 bool KeyLess::operator()(const Value& a, std::string_view b) const {
     int code = static_cast<int>(a.type());
     if (code != kStringCode) return code < kStringCode;
-    return a.str() < b;
+    return stringKeyLess(a.str(), b);
 }
 
 bool KeyLess::operator()(std::string_view a, const Value& b) const {
     int code = static_cast<int>(b.type());
     if (code != kStringCode) return kStringCode < code;
-    return a < b.str();
+    return stringKeyLess(a, b.str());
 }
 
 } // namespace vorn

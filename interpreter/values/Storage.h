@@ -6,21 +6,69 @@
 #include "values/EntryArena.h"
 #include "values/Value.h"
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string_view>
 #include <vector>
 
 namespace vorn {
 
-// Byte-wise order of two texts, bytes unsigned, a proper prefix first.
-inline bool stringKeyLess(std::string_view x, std::string_view y) {
-    if (x.data() == y.data() && x.size() == y.size()) return false; // one shared buffer
-    // Keys usually differ in their first byte: decide that without a call.
-    if (!x.empty() && !y.empty() && x[0] != y[0])
-        return static_cast<unsigned char>(x[0]) < static_cast<unsigned char>(y[0]);
-    return x < y;
+// The first bytes of a text, up to eight, as one number whose order is theirs:
+// the first byte most significant, missing bytes zero. Reads only the text's
+// own bytes (a shorter one is read in overlapping pieces).
+inline uint64_t leadingBytes(std::string_view text) {
+    const char* bytes = text.data();
+    size_t size = text.size();
+    auto bigEndian = [](auto word) {
+        if constexpr (std::endian::native == std::endian::little) {
+            if constexpr (sizeof(word) == 8) return __builtin_bswap64(word);
+            else return __builtin_bswap32(word);
+        }
+        return word;
+    };
+    if (size >= 8) {
+        uint64_t word;
+        std::memcpy(&word, bytes, 8);
+        return bigEndian(word);
+    }
+    if (size >= 4) {
+        // The first four bytes and the last four (the same bytes where they overlap).
+        uint32_t head, tail;
+        std::memcpy(&head, bytes, 4);
+        std::memcpy(&tail, bytes + size - 4, 4);
+        return (uint64_t{bigEndian(head)} << 32) | (uint64_t{bigEndian(tail)} << (8 * (8 - size)));
+    }
+    if (size == 0) return 0;
+    // The first, middle and last byte cover one to three bytes.
+    auto byteAt = [&](size_t i) { return uint64_t{static_cast<unsigned char>(bytes[i])} << (56 - 8 * i); };
+    return byteAt(0) | byteAt(size / 2) | byteAt(size - 1);
 }
+
+// Byte-wise order of two texts, bytes unsigned, a proper prefix first, given
+// their leadingBytes.
+inline bool stringKeyLess(std::string_view x, uint64_t xLead, std::string_view y, uint64_t yLead) {
+    if (x.data() == y.data() && x.size() == y.size()) return false; // one shared buffer
+    // Keys usually differ within their first eight bytes: decided by one
+    // comparison of numbers. Equal leading numbers with a text of at most
+    // eight bytes mean that the shorter text is a prefix of the other.
+    if (xLead != yLead) return xLead < yLead;
+    if (x.size() <= 8 || y.size() <= 8) return x.size() < y.size();
+    return x.substr(8) < y.substr(8);
+}
+
+inline bool stringKeyLess(std::string_view x, std::string_view y) {
+    return stringKeyLess(x, leadingBytes(x), y, leadingBytes(y));
+}
+
+// A STRING key's text for searching, its leading bytes taken once for the
+// whole descent.
+struct TextKey {
+    explicit TextKey(std::string_view key) : text(key), lead(leadingBytes(key)) {}
+    std::string_view text;
+    uint64_t lead;
+};
 
 // keyLess as a comparator; also compares a STRING key with plain text, so that
 // the global dictionary can be searched by a variable's name without making a
@@ -46,6 +94,17 @@ struct KeyLess {
     }
     bool operator()(IntKey a, const Value& b) const {
         return b.is(ValueType::Int) ? a.number < b.intValue() : ValueType::Int < b.type();
+    }
+    // A STRING key against a TextKey orders exactly as two STRING keys would.
+    bool operator()(const Value& a, const TextKey& b) const {
+        if (!a.is(ValueType::String)) return a.type() < ValueType::String;
+        std::string_view text = a.str();
+        return stringKeyLess(text, leadingBytes(text), b.text, b.lead);
+    }
+    bool operator()(const TextKey& a, const Value& b) const {
+        if (!b.is(ValueType::String)) return ValueType::String < b.type();
+        std::string_view text = b.str();
+        return stringKeyLess(a.text, a.lead, text, leadingBytes(text));
     }
 };
 
@@ -91,6 +150,14 @@ public:
             return nullptr;
         return &known_[position].entry;
     }
+    // Remembers `entry` as the one a walk has just handed out (its key and
+    // value copied into a pair), so that looking up that key at once
+    // (`d[pair[0]]`) takes no search. Not while script threads run.
+    void noteVisited(Map::iterator entry) {
+        if (gScriptThreadsStarted.load(std::memory_order_relaxed)) return;
+        visited_ = entry;
+        visitedRemovals_ = removals;
+    }
     // The entry of `key`, inserted (UNDEFINED) when absent.
     Value& entryFor(const Value& key);
     // Removes every entry. The entries are released after the dictionary is
@@ -124,9 +191,24 @@ private:
     Map::iterator findUnknown(const StringRep* text, const Value& key, uint32_t& hint);
     uint32_t remember(const StringRep* text, Map::iterator entry);
 
+    // The entry of a STRING key that holds the text of the visited entry's
+    // key (the same buffer), or null. The node is alive while nothing was
+    // removed since it was noted.
+    const Map::iterator* visitedEntryOf(const Value& key) const {
+        if (visitedRemovals_ != removals || gScriptThreadsStarted.load(std::memory_order_relaxed)) return nullptr;
+        std::string_view text = key.str();
+        std::string_view visitedText = visited_->first.str();
+        if (text.data() != visitedText.data() || text.size() != visitedText.size() ||
+            !key.is(ValueType::String) || !visited_->first.is(ValueType::String))
+            return nullptr;
+        return &visited_;
+    }
+
     KnownKey known_[kKnownKeys];
     uint64_t knownRemovals_ = 0;
     uint32_t knownCount_ = 0;
+    Map::iterator visited_{};
+    uint64_t visitedRemovals_ = ~uint64_t{0}; // no entry noted yet
 };
 
 inline DictStorage::Map::iterator DictStorage::findName(const StringRep* text, const Value& key, uint32_t& hint) {
@@ -137,7 +219,11 @@ inline DictStorage::Map::iterator DictStorage::findName(const StringRep* text, c
 
 inline DictStorage::Map::iterator DictStorage::findKey(const Value& key) {
     const StringRep* text = key.permanentText();
-    if (!text) return entries.find(key);
+    if (!text) {
+        if (!key.is(ValueType::String)) return entries.find(key);
+        if (const Map::iterator* visited = visitedEntryOf(key)) return *visited;
+        return entries.find(TextKey(key.str()));
+    }
     uint32_t hint = 0;
     return findName(text, key, hint);
 }
