@@ -115,6 +115,7 @@ bool isElementTarget(const SyntaxNode* node) {
 CodeRunner::Operand numberOperand(const Op* operand) {
     if (operand->run == CodeRunner::local) return CodeRunner::Operand::Local;
     if (operand->number == CodeRunner::numberConstant) return CodeRunner::Operand::Constant;
+    if (operand->number == CodeRunner::numberLocalElement) return CodeRunner::Operand::LocalElement;
     return CodeRunner::Operand::Other;
 }
 
@@ -200,6 +201,7 @@ public:
             op.init = statements(statement->init);
             op.other = statements(statement->step);
             op.list = statements(statement->body);
+            if (OpHandler counting = CodeRunner::countingForHandler(op)) op.run = counting;
             return &op;
         }
         case NodeKind::Return: {
@@ -409,6 +411,13 @@ private:
                     op.site = memberSite(access->left, *op.key);
                 }
                 op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
+                if (op.left && op.left->run == CodeRunner::local && op.numericStore) {
+                    bool shaped = op.right->left && op.right->right;
+                    op.run = CodeRunner::assignElementHandler(
+                        numberOperand(op.right), static_cast<const BinaryOpNode*>(node->value)->op(),
+                        shaped ? numberOperand(op.right->left) : CodeRunner::Operand::Other,
+                        shaped ? numberOperand(op.right->right) : CodeRunner::Operand::Other);
+                }
             }
             return &op;
         }
@@ -423,6 +432,11 @@ private:
             if (OpHandler update = CodeRunner::updateHandler(op.right->op)) op.run = update;
         if (op.run == CodeRunner::assignLocal && CodeRunner::isDictPairCall(*op.right))
             op.run = CodeRunner::assignDictPair;
+        if (op.run == CodeRunner::assignLocal && op.numericStore && op.right->left && op.right->right)
+            if (OpHandler fused = CodeRunner::assignNumberHandler(static_cast<const BinaryOpNode*>(node->value)->op(),
+                                                                  numberOperand(op.right->left),
+                                                                  numberOperand(op.right->right)))
+                op.run = fused;
         return &op;
     }
 
