@@ -139,8 +139,9 @@ struct CodeRunner {
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
     // How an operator's plain-number form reads an operand: a local
     // variable's slot, a literal, an element of a local array at a local
-    // index, or the operand's own plain-number form.
-    enum class Operand : uint8_t { Local, Constant, LocalElement, Other };
+    // index, the product of two local variables, or the operand's own
+    // plain-number form.
+    enum class Operand : uint8_t { Local, Constant, LocalElement, LocalProduct, Other };
     // The plain-number form of the operator `op` made for its operands'
     // kinds; null for an operator that takes no numbers.
     static NumberHandler numberHandler(Operand left, Operand right, TokenKind op);
@@ -190,6 +191,15 @@ struct CodeRunner {
     static OpHandler assignElementHandler(Operand valueKind, TokenKind op, Operand left, Operand right);
     template <class Reader>
     static void assignElementNumber(Interpreter& interpreter, const Op& op, Value& result);
+    // `x = y` for local variables: a plain number is copied here as
+    // assignValue copies it.
+    static void copyLocal(Interpreter& interpreter, const Op& op, Value& result);
+    // `x = local[i]`, `i` a local variable: a plain number is stored as
+    // assignLocal stores it.
+    static void assignLocalElement(Interpreter& interpreter, const Op& op, Value& result);
+    // `local[i] = y` for local variables: a plain number is copied into the
+    // element as storeElementDirectly copies it.
+    static void copyIntoElement(Interpreter& interpreter, const Op& op, Value& result);
     template <TokenKind kCompare>
     static void countingFor(Interpreter& interpreter, const Op& op, Value& result);
     // countingFor made for the comparison of `op`'s condition, or null when

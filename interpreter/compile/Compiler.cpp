@@ -116,6 +116,10 @@ CodeRunner::Operand numberOperand(const Op* operand) {
     if (operand->run == CodeRunner::local) return CodeRunner::Operand::Local;
     if (operand->number == CodeRunner::numberConstant) return CodeRunner::Operand::Constant;
     if (operand->number == CodeRunner::numberLocalElement) return CodeRunner::Operand::LocalElement;
+    if (operand->number && operand->op == TokenKind::Star && operand->left && operand->right &&
+        operand->left->run == CodeRunner::local &&
+        operand->right->run == CodeRunner::local)
+        return CodeRunner::Operand::LocalProduct;
     return CodeRunner::Operand::Other;
 }
 
@@ -411,6 +415,8 @@ private:
                     op.site = memberSite(access->left, *op.key);
                 }
                 op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
+                if (op.left && op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
+                    op.run = CodeRunner::copyIntoElement;
                 if (op.left && op.left->run == CodeRunner::local && op.numericStore) {
                     bool shaped = op.right->left && op.right->right;
                     op.run = CodeRunner::assignElementHandler(
@@ -437,6 +443,9 @@ private:
                                                                   numberOperand(op.right->left),
                                                                   numberOperand(op.right->right)))
                 op.run = fused;
+        if (op.run == CodeRunner::assignLocal && op.right->run == CodeRunner::local) op.run = CodeRunner::copyLocal;
+        if (op.run == CodeRunner::assignLocal && op.numericStore && op.right->number == CodeRunner::numberLocalElement)
+            op.run = CodeRunner::assignLocalElement;
         return &op;
     }
 

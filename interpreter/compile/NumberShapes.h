@@ -60,6 +60,13 @@ struct NumberOperator {
     }
 };
 
+// The product of two local variables.
+struct LocalProductOperand {
+    VORN_FUSED static bool read(Interpreter& interpreter, const Op& op, Number& out) {
+        return NumberOperator<TokenKind::Star>::template shaped<LocalOperand, LocalOperand>(interpreter, op, out);
+    }
+};
+
 // An operand that is itself an operator on operands read as Left and Right.
 template <TokenKind kOp, class Left, class Right>
 struct ShapedOperand {
@@ -76,6 +83,7 @@ auto withRight(CodeRunner::Operand right) {
     case CodeRunner::Operand::Local: return Make::template made<Left, LocalOperand>();
     case CodeRunner::Operand::Constant: return Make::template made<Left, ConstantOperand>();
     case CodeRunner::Operand::LocalElement: return Make::template made<Left, LocalElementOperand>();
+    case CodeRunner::Operand::LocalProduct: return Make::template made<Left, LocalProductOperand>();
     default: return Make::template made<Left, AnyOperand>();
     }
 }
@@ -85,6 +93,7 @@ auto withOperands(CodeRunner::Operand left, CodeRunner::Operand right) {
     case CodeRunner::Operand::Local: return withRight<Make, LocalOperand>(right);
     case CodeRunner::Operand::Constant: return withRight<Make, ConstantOperand>(right);
     case CodeRunner::Operand::LocalElement: return withRight<Make, LocalElementOperand>(right);
+    case CodeRunner::Operand::LocalProduct: return withRight<Make, LocalProductOperand>(right);
     default: return withRight<Make, AnyOperand>(right);
     }
 }

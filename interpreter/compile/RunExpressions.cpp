@@ -189,8 +189,15 @@ namespace {
 // A binary operator on two values: its plain-number form when it has one,
 // else both operands evaluated, then `plain` (the operator on two plain
 // numbers) or the operator on values in general.
+// An operand's plain number, a local variable's read from its slot at once.
+inline bool operandNumber(Interpreter& interpreter, const Op& op, Number& out) {
+    if (op.run == CodeRunner::local) return numberFromValue(CodeRunner::slot(interpreter, op), out);
+    return tryNumber(interpreter, op, out);
+}
+
+// Made into each operator's handler, so that `plain` is known there.
 template <class Plain>
-void binaryWith(Interpreter& interpreter, const Op& op, Value& result, Plain plain) {
+[[gnu::always_inline]] inline void binaryWith(Interpreter& interpreter, const Op& op, Value& result, Plain plain) {
     result.reset();
     if (interpreter.stopped()) return;
     Number number;
@@ -198,10 +205,19 @@ void binaryWith(Interpreter& interpreter, const Op& op, Value& result, Plain pla
         number.store(result);
         return;
     }
+    // Each operand in turn: its plain number where it has one now (the value
+    // it would have, read without making a copy), else its value.
     Value left;
-    op.left->run(interpreter, *op.left, left);
+    Number operand;
+    if (operandNumber(interpreter, *op.left, operand))
+        operand.store(left);
+    else
+        op.left->run(interpreter, *op.left, left);
     Value right;
-    op.right->run(interpreter, *op.right, right);
+    if (!interpreter.stopped() && operandNumber(interpreter, *op.right, operand))
+        operand.store(right);
+    else
+        op.right->run(interpreter, *op.right, right);
     if (plain(left, right, number)) {
         number.store(result);
         return;

@@ -77,6 +77,52 @@ OpHandler CodeRunner::assignNumberHandler(TokenKind op, Operand left, Operand ri
     }
 }
 
+void CodeRunner::copyLocal(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    const Op& value = *op.right;
+    const Value& source = *interpreter.slotValue(value.slot, value.name);
+    if (source.is(ValueType::Int) || source.is(ValueType::Float)) {
+        Value& variable = *interpreter.slotValue(op.slot, op.name);
+        variable = source;
+        markLocalRead(variable, value.name);
+        variable.clearPath();
+        return;
+    }
+    assignValue(interpreter, op, result);
+}
+
+void CodeRunner::assignLocalElement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Number number;
+    if (shapes::LocalElementOperand::read(interpreter, *op.right, number)) {
+        shapes::assignNumber(number, *interpreter.slotValue(op.slot, op.name));
+        return;
+    }
+    assignValue(interpreter, op, result);
+}
+
+void CodeRunner::copyIntoElement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    ArrayStorage* items = interpreter.slotValue(op.slot, op.name)->array();
+    const Value& index = *interpreter.slotValue(op.left->slot, op.left->name);
+    const Op& value = *op.right;
+    const Value& source = *interpreter.slotValue(value.slot, value.name);
+    if (items && index.is(ValueType::Int) && (source.is(ValueType::Int) || source.is(ValueType::Float))) {
+        auto at = static_cast<uint32_t>(index.intValue()); // a negative index is out of range
+        if (at < items->items.size()) {
+            Value& element = items->items[at];
+            element = source;
+            markLocalRead(element, value.name);
+            element.clearPath();
+            return;
+        }
+    }
+    assignElement(interpreter, op, result);
+}
+
 // What assignElement does through storeElementDirectly when the value is a
 // plain number, with the way the value is read fixed.
 template <class Reader>
