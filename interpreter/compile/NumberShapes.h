@@ -24,7 +24,9 @@ struct LocalOperand {
     }
 };
 struct ConstantOperand {
-    VORN_FUSED static bool read(Interpreter&, const Op& op, Number& out) { return numberFromValue(&op.constant, out); }
+    VORN_FUSED static bool read(Interpreter&, const Op& op, Number& out) {
+        return numberFromValue(&op.constant, out);
+    }
 };
 struct LocalElementOperand {
     VORN_FUSED static bool read(Interpreter& interpreter, const Op& op, Number& out) {
@@ -37,7 +39,9 @@ struct LocalElementOperand {
     }
 };
 struct AnyOperand {
-    VORN_FUSED static bool read(Interpreter& interpreter, const Op& op, Number& out) { return op.number(interpreter, op, out); }
+    VORN_FUSED static bool read(Interpreter& interpreter, const Op& op, Number& out) {
+        return op.number(interpreter, op, out);
+    }
 };
 
 template <TokenKind kOp>
@@ -63,7 +67,8 @@ struct NumberOperator {
 // The product of two local variables.
 struct LocalProductOperand {
     VORN_FUSED static bool read(Interpreter& interpreter, const Op& op, Number& out) {
-        return NumberOperator<TokenKind::Star>::template shaped<LocalOperand, LocalOperand>(interpreter, op, out);
+        using Product = NumberOperator<TokenKind::Star>;
+        return Product::template shaped<LocalOperand, LocalOperand>(interpreter, op, out);
     }
 };
 

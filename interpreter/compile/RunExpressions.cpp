@@ -197,7 +197,8 @@ inline bool operandNumber(Interpreter& interpreter, const Op& op, Number& out) {
 
 // Made into each operator's handler, so that `plain` is known there.
 template <class Plain>
-[[gnu::always_inline]] inline void binaryWith(Interpreter& interpreter, const Op& op, Value& result, Plain plain) {
+[[gnu::always_inline]] inline void binaryWith(Interpreter& interpreter, const Op& op, Value& result,
+                                              Plain plain) {
     result.reset();
     if (interpreter.stopped()) return;
     Number number;

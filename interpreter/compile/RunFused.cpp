@@ -1,5 +1,8 @@
-// The plain-number forms of operators, and fused statements: `x = a op b`
-// computed and stored by one handler.
+// The plain-number forms of operators, made for each operator and each way of
+// reading its operands, and the fused statements: common whole shapes of
+// assignment (`x = a op b`, `x = y`, `x = a[i]`, `a[i] = value`) run by one
+// handler each, which stores a plain number straight where it goes and
+// leaves anything else to the general handler.
 #include "compile/CodeRunner.h"
 #include "compile/NumberShapes.h"
 #include "eval/Interpreter.h"
@@ -27,9 +30,11 @@ NumberHandler CodeRunner::numberHandler(Operand left, Operand right, TokenKind o
     case TokenKind::Slash: return shapes::withOperands<MakeNumberHandler<TokenKind::Slash>>(left, right);
     case TokenKind::Percent: return shapes::withOperands<MakeNumberHandler<TokenKind::Percent>>(left, right);
     case TokenKind::Equal: return shapes::withOperands<MakeNumberHandler<TokenKind::Equal>>(left, right);
-    case TokenKind::NotEqual: return shapes::withOperands<MakeNumberHandler<TokenKind::NotEqual>>(left, right);
+    case TokenKind::NotEqual:
+        return shapes::withOperands<MakeNumberHandler<TokenKind::NotEqual>>(left, right);
     case TokenKind::Less: return shapes::withOperands<MakeNumberHandler<TokenKind::Less>>(left, right);
-    case TokenKind::LessEqual: return shapes::withOperands<MakeNumberHandler<TokenKind::LessEqual>>(left, right);
+    case TokenKind::LessEqual:
+        return shapes::withOperands<MakeNumberHandler<TokenKind::LessEqual>>(left, right);
     case TokenKind::Greater: return shapes::withOperands<MakeNumberHandler<TokenKind::Greater>>(left, right);
     case TokenKind::GreaterEqual:
         return shapes::withOperands<MakeNumberHandler<TokenKind::GreaterEqual>>(left, right);

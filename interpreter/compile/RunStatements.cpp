@@ -362,7 +362,8 @@ void CodeRunner::countingFor(Interpreter& interpreter, const Op& op, Value& resu
     if (counter.right->op == TokenKind::Minus) amount = 0u - amount;
     for (;;) {
         const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
-        const Value& right = limit.run == local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
+        const Value& right =
+            limit.run == local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
         if (left.is(ValueType::Int) && right.is(ValueType::Int) && !interpreter.stopped_) {
             result.reset();
             if (!compareInts(kCompare, left.intValue(), right.intValue())) break;
@@ -384,7 +385,8 @@ void CodeRunner::countingFor(Interpreter& interpreter, const Op& op, Value& resu
 OpHandler CodeRunner::countingForHandler(const Op& op) {
     if (!op.left->localTest || op.other.size() != 1) return nullptr;
     const Op& counter = *op.other[0];
-    if (counter.run != updateLocal<TokenKind::Plus> && counter.run != updateLocal<TokenKind::Minus>) return nullptr;
+    if (counter.run != updateLocal<TokenKind::Plus> && counter.run != updateLocal<TokenKind::Minus>)
+        return nullptr;
     if (!counter.right->right->constant.is(ValueType::Int)) return nullptr;
     switch (op.left->op) {
     case TokenKind::Less: return countingFor<TokenKind::Less>;
