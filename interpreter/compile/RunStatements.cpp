@@ -281,7 +281,7 @@ inline bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Val
     return testCondition(interpreter, condition, result);
 }
 
-bool CodeRunner::testCondition(Interpreter& interpreter, const Op& condition, Value& result) {
+inline bool CodeRunner::testCondition(Interpreter& interpreter, const Op& condition, Value& result) {
     Number number;
     if (condition.number && !interpreter.stopped_ && condition.number(interpreter, condition, number)) {
         result.reset();
