@@ -173,8 +173,10 @@ struct CodeRunner {
     static bool numberGlobal(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
     // How an operator's plain-number form reads an operand: a local
-    // variable's slot, a literal, or the operand's own plain-number form.
-    enum class Operand : uint8_t { Local, Constant, Other };
+    // variable's slot, a literal, an element of a local array at a local
+    // index, the product of two local variables, or the operand's own
+    // plain-number form.
+    enum class Operand : uint8_t { Local, Constant, LocalElement, LocalProduct, Other };
     // The plain-number form of the operator `op` made for its operands'
     // kinds; null for an operator that takes no numbers.
     static NumberHandler numberHandler(Operand left, Operand right, TokenKind op);
@@ -194,7 +196,7 @@ struct CodeRunner {
     static bool isPeekable(const Op& op); // whether peekOperand may answer for op
 
     // The frame slot a `local` operation reads (never null: compiled code runs
-    // in the frame laid out for it).
+    // in the frame laid out for it). Defined in NumberShapes.h.
     static const Value* slot(Interpreter& interpreter, const Op& local);
     // The same while the variable is set, else null.
     static const Value* setLocal(Interpreter& interpreter, const Op& local);
@@ -204,6 +206,40 @@ struct CodeRunner {
         value.setNameAttr(name);
         value.setGlobalAttr(GlobalAttr::No);
     }
+
+    // Fused statements (RunFused.cpp): whole common shapes run by one handler,
+    // each falling back to the general handler's way when an operand is not
+    // the kind it expects.
+    // `x = a op b` for an arithmetic operator whose operands are read as the
+    // kinds say: the number goes straight into the slot; null for another
+    // operator.
+    static OpHandler assignNumberHandler(TokenKind op, Operand left, Operand right);
+    template <TokenKind kOp, class Left, class Right>
+    static void assignShaped(Interpreter& interpreter, const Op& op, Value& result);
+    // `for (init; i cmp limit; i++)` (or `i--`, `i += n`, `i -= n` by an INT
+    // literal) where the condition is a localTest on the variable the step
+    // changes: while both are INTs, test and step are done here.
+    // `local[i] = value` on an array, `i` a local variable, the value an
+    // operator with a plain-number form (of the kinds given; `valueKind` says
+    // how the value itself is read when `op` is no arithmetic operator): the
+    // number replaces the element where it lives while `i` is in range.
+    static OpHandler assignElementHandler(Operand valueKind, TokenKind op, Operand left, Operand right);
+    template <class Reader>
+    static void assignElementNumber(Interpreter& interpreter, const Op& op, Value& result);
+    // `x = y` for local variables: a plain number is copied here as
+    // assignValue copies it.
+    static void copyLocal(Interpreter& interpreter, const Op& op, Value& result);
+    // `x = local[i]`, `i` a local variable: a plain number is stored as
+    // assignLocal stores it.
+    static void assignLocalElement(Interpreter& interpreter, const Op& op, Value& result);
+    // `local[i] = y` for local variables: a plain number is copied into the
+    // element as storeElementDirectly copies it.
+    static void copyIntoElement(Interpreter& interpreter, const Op& op, Value& result);
+    template <TokenKind kCompare>
+    static void countingFor(Interpreter& interpreter, const Op& op, Value& result);
+    // countingFor made for the comparison of `op`'s condition, or null when
+    // the loop has another shape.
+    static OpHandler countingForHandler(const Op& op);
 
     // For the compiler: whether `access` (name.member) may be read as a field
     // without a method table or an error check, and the member's key.

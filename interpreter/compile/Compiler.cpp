@@ -115,6 +115,10 @@ bool isElementTarget(const SyntaxNode* node) {
 CodeRunner::Operand numberOperand(const Op* operand) {
     if (operand->run == CodeRunner::local) return CodeRunner::Operand::Local;
     if (operand->number == CodeRunner::numberConstant) return CodeRunner::Operand::Constant;
+    if (operand->number == CodeRunner::numberLocalElement) return CodeRunner::Operand::LocalElement;
+    if (operand->number && operand->op == TokenKind::Star && operand->left && operand->right &&
+        operand->left->run == CodeRunner::local && operand->right->run == CodeRunner::local)
+        return CodeRunner::Operand::LocalProduct;
     return CodeRunner::Operand::Other;
 }
 
@@ -200,6 +204,7 @@ public:
             op.init = statements(statement->init);
             op.other = statements(statement->step);
             op.list = statements(statement->body);
+            if (OpHandler counting = CodeRunner::countingForHandler(op)) op.run = counting;
             return &op;
         }
         case NodeKind::Return: {
@@ -413,6 +418,7 @@ private:
                     op.site = memberSite(access->left, *op.key);
                 }
                 op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
+                if (op.left && op.left->run == CodeRunner::local) fuseElementStore(op, node->value);
             }
             return &op;
         }
@@ -427,7 +433,42 @@ private:
             if (OpHandler update = CodeRunner::updateHandler(op.right->op)) op.run = update;
         if (op.run == CodeRunner::assignLocal && CodeRunner::isDictPairCall(*op.right))
             op.run = CodeRunner::assignDictPair;
+        if (op.run == CodeRunner::assignLocal) fuseLocalStore(op, node->value);
         return &op;
+    }
+
+    // `local[i] = value` with `i` a local variable: a fused handler for a
+    // value that is a local variable or has a plain-number form.
+    static void fuseElementStore(Op& op, const SyntaxNode* value) {
+        if (op.right->run == CodeRunner::local) {
+            op.run = CodeRunner::copyIntoElement;
+            return;
+        }
+        if (!op.numericStore) return;
+        bool shaped = op.right->left && op.right->right;
+        op.run = CodeRunner::assignElementHandler(
+            numberOperand(op.right), static_cast<const BinaryOpNode*>(value)->op(),
+            shaped ? numberOperand(op.right->left) : CodeRunner::Operand::Other,
+            shaped ? numberOperand(op.right->right) : CodeRunner::Operand::Other);
+    }
+
+    // `x = value` for a local `x`: a fused handler for an arithmetic operator
+    // with a plain-number form, a local variable or a local array's element.
+    static void fuseLocalStore(Op& op, const SyntaxNode* value) {
+        if (op.right->run == CodeRunner::local) {
+            op.run = CodeRunner::copyLocal;
+            return;
+        }
+        if (!op.numericStore) return;
+        if (op.right->number == CodeRunner::numberLocalElement) {
+            op.run = CodeRunner::assignLocalElement;
+            return;
+        }
+        if (!op.right->left || !op.right->right) return;
+        if (OpHandler fused = CodeRunner::assignNumberHandler(static_cast<const BinaryOpNode*>(value)->op(),
+                                                              numberOperand(op.right->left),
+                                                              numberOperand(op.right->right)))
+            op.run = fused;
     }
 
     CompiledBody& body_;

@@ -3,6 +3,7 @@
 #include "builtins/Lib.h"
 #include "builtins/MethodTable.h"
 #include "compile/CodeRunner.h"
+#include "compile/NumberShapes.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryFunction.h"
 #include "values/NumberOps.h"
@@ -30,10 +31,6 @@ const Value* borrowedLeft(Interpreter& interpreter, const Op& op) {
 
 } // namespace
 
-const Value* CodeRunner::slot(Interpreter& interpreter, const Op& local) {
-    return interpreter.slotValue(local.slot, local.name);
-}
-
 const Value* CodeRunner::setLocal(Interpreter& interpreter, const Op& local) {
     const Value* variable = interpreter.slotValue(local.slot, local.name);
     return variable->isUndefined() ? nullptr : variable;
@@ -49,82 +46,6 @@ bool CodeRunner::numberLocal(Interpreter& interpreter, const Op& op, Number& out
 
 bool CodeRunner::numberGlobal(Interpreter& interpreter, const Op& op, Number& out) {
     return numberFromValue(interpreter.peekVariable(static_cast<const NameNode*>(op.node)), out);
-}
-
-namespace {
-
-// How an operator reads one operand as a plain number: a local variable's
-// slot and a literal directly, anything else through its own plain-number
-// form.
-struct LocalOperand {
-    static bool read(Interpreter& interpreter, const Op& op, Number& out) {
-        return numberFromValue(CodeRunner::slot(interpreter, op), out);
-    }
-};
-struct ConstantOperand {
-    static bool read(Interpreter&, const Op& op, Number& out) { return numberFromValue(&op.constant, out); }
-};
-struct AnyOperand {
-    static bool read(Interpreter& interpreter, const Op& op, Number& out) { return op.number(interpreter, op, out); }
-};
-
-// The plain-number forms made for one operator and the ways its operands are
-// read: the operator's switch is decided when compiling, and two INTs take
-// the shortest way.
-template <TokenKind kOp>
-struct NumberOperator {
-    static bool both(const Number& left, const Number& right, Number& out) {
-        if (!left.isFloat && !right.isFloat) return intOperation(kOp, left.i, right.i, out);
-        return floatOperation(kOp, left.asDouble(), right.asDouble(), out);
-    }
-    static bool values(const Value& left, const Value& right, Number& out) {
-        if (left.is(ValueType::Int) && right.is(ValueType::Int))
-            return intOperation(kOp, left.intValue(), right.intValue(), out);
-        return numberOperation(kOp, left, right, out);
-    }
-    template <class Left, class Right>
-    static bool shaped(Interpreter& interpreter, const Op& op, Number& out) {
-        Number left;
-        Number right;
-        return Left::read(interpreter, *op.left, left) && Right::read(interpreter, *op.right, right) &&
-               both(left, right, out);
-    }
-    template <class Left>
-    static NumberHandler withLeft(CodeRunner::Operand right) {
-        switch (right) {
-        case CodeRunner::Operand::Local: return shaped<Left, LocalOperand>;
-        case CodeRunner::Operand::Constant: return shaped<Left, ConstantOperand>;
-        default: return shaped<Left, AnyOperand>;
-        }
-    }
-    static NumberHandler handler(CodeRunner::Operand left, CodeRunner::Operand right) {
-        switch (left) {
-        case CodeRunner::Operand::Local: return withLeft<LocalOperand>(right);
-        case CodeRunner::Operand::Constant: return withLeft<ConstantOperand>(right);
-        default: return withLeft<AnyOperand>(right);
-        }
-    }
-};
-
-} // namespace
-
-NumberHandler CodeRunner::numberHandler(Operand left, Operand right, TokenKind op) {
-    switch (op) {
-    case TokenKind::Plus: return NumberOperator<TokenKind::Plus>::handler(left, right);
-    case TokenKind::Minus: return NumberOperator<TokenKind::Minus>::handler(left, right);
-    case TokenKind::Star: return NumberOperator<TokenKind::Star>::handler(left, right);
-    case TokenKind::Slash: return NumberOperator<TokenKind::Slash>::handler(left, right);
-    case TokenKind::Percent: return NumberOperator<TokenKind::Percent>::handler(left, right);
-    case TokenKind::Equal: return NumberOperator<TokenKind::Equal>::handler(left, right);
-    case TokenKind::NotEqual: return NumberOperator<TokenKind::NotEqual>::handler(left, right);
-    case TokenKind::Less: return NumberOperator<TokenKind::Less>::handler(left, right);
-    case TokenKind::LessEqual: return NumberOperator<TokenKind::LessEqual>::handler(left, right);
-    case TokenKind::Greater: return NumberOperator<TokenKind::Greater>::handler(left, right);
-    case TokenKind::GreaterEqual: return NumberOperator<TokenKind::GreaterEqual>::handler(left, right);
-    case TokenKind::AndAnd: return NumberOperator<TokenKind::AndAnd>::handler(left, right);
-    case TokenKind::OrOr: return NumberOperator<TokenKind::OrOr>::handler(left, right);
-    default: return nullptr; // an operator that takes no numbers
-    }
 }
 
 bool CodeRunner::numberNot(Interpreter& interpreter, const Op& op, Number& out) {
@@ -147,13 +68,7 @@ bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& o
 
 // The same for a local array variable indexed by a local variable.
 bool CodeRunner::numberLocalElement(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* container = interpreter.slotValue(op.left->slot, op.left->name);
-    const Value* index = interpreter.slotValue(op.right->slot, op.right->name);
-    ArrayStorage* storage = container->array();
-    if (!storage || !index->is(ValueType::Int)) return false;
-    int32_t at = index->intValue();
-    if (at < 0 || static_cast<size_t>(at) >= storage->items.size()) return false;
-    return numberFromValue(&storage->items[static_cast<size_t>(at)], out);
+    return shapes::LocalElementOperand::read(interpreter, op, out);
 }
 
 // The field `op.key` of `object` as a plain number, read without a method
@@ -274,8 +189,16 @@ namespace {
 // A binary operator on two values: its plain-number form when it has one,
 // else both operands evaluated, then `plain` (the operator on two plain
 // numbers) or the operator on values in general.
+// An operand's plain number, a local variable's read from its slot at once.
+inline bool operandNumber(Interpreter& interpreter, const Op& op, Number& out) {
+    if (op.run == CodeRunner::local) return numberFromValue(CodeRunner::slot(interpreter, op), out);
+    return tryNumber(interpreter, op, out);
+}
+
+// Made into each operator's handler, so that `plain` is known there.
 template <class Plain>
-void binaryWith(Interpreter& interpreter, const Op& op, Value& result, Plain plain) {
+[[gnu::always_inline]] inline void binaryWith(Interpreter& interpreter, const Op& op, Value& result,
+                                              Plain plain) {
     result.reset();
     if (interpreter.stopped()) return;
     Number number;
@@ -283,10 +206,19 @@ void binaryWith(Interpreter& interpreter, const Op& op, Value& result, Plain pla
         number.store(result);
         return;
     }
+    // Each operand in turn: its plain number where it has one now (the value
+    // it would have, read without making a copy), else its value.
     Value left;
-    op.left->run(interpreter, *op.left, left);
+    Number operand;
+    if (operandNumber(interpreter, *op.left, operand))
+        operand.store(left);
+    else
+        op.left->run(interpreter, *op.left, left);
     Value right;
-    op.right->run(interpreter, *op.right, right);
+    if (!interpreter.stopped() && operandNumber(interpreter, *op.right, operand))
+        operand.store(right);
+    else
+        op.right->run(interpreter, *op.right, right);
     if (plain(left, right, number)) {
         number.store(result);
         return;
@@ -306,7 +238,7 @@ void CodeRunner::binary(Interpreter& interpreter, const Op& op, Value& result) {
 
 template <TokenKind kOp>
 void CodeRunner::binaryFor(Interpreter& interpreter, const Op& op, Value& result) {
-    binaryWith(interpreter, op, result, NumberOperator<kOp>::values);
+    binaryWith(interpreter, op, result, shapes::NumberOperator<kOp>::values);
 }
 
 OpHandler CodeRunner::binaryHandler(TokenKind op) {

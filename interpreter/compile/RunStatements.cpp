@@ -281,7 +281,7 @@ inline bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Val
     return testCondition(interpreter, condition, result);
 }
 
-bool CodeRunner::testCondition(Interpreter& interpreter, const Op& condition, Value& result) {
+inline bool CodeRunner::testCondition(Interpreter& interpreter, const Op& condition, Value& result) {
     Number number;
     if (condition.number && !interpreter.stopped_ && condition.number(interpreter, condition, number)) {
         result.reset();
@@ -345,6 +345,58 @@ void CodeRunner::forStatement(Interpreter& interpreter, const Op& op, Value& res
         for (const Op* statement : op.other) step(interpreter, *statement, result);
     }
     result.reset();
+}
+
+// The counting loop: while the variables of the test are INTs, the test is
+// made and the step applied here, each as holds and step would; anything else
+// goes their way for that pass.
+template <TokenKind kCompare>
+void CodeRunner::countingFor(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    for (const Op* statement : op.init) run(interpreter, statement, result);
+    const Op& condition = *op.left;
+    const Op& limit = *condition.right;
+    const Op& counter = *op.other[0];
+    auto amount = static_cast<uint32_t>(counter.right->right->constant.intValue());
+    if (counter.right->op == TokenKind::Minus) amount = 0u - amount;
+    for (;;) {
+        const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
+        const Value& right =
+            limit.run == local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
+        if (left.is(ValueType::Int) && right.is(ValueType::Int) && !interpreter.stopped_) {
+            result.reset();
+            if (!compareInts(kCompare, left.intValue(), right.intValue())) break;
+        } else if (!testCondition(interpreter, condition, result)) {
+            break;
+        }
+        if (!loopPass(interpreter, op.list, result)) return;
+        Value& variable = *interpreter.slotValue(counter.slot, counter.name);
+        if (variable.is(ValueType::Int) && !interpreter.stopped_) {
+            result.reset();
+            variable.assignInt(static_cast<int32_t>(static_cast<uint32_t>(variable.intValue()) + amount));
+        } else {
+            run(interpreter, &counter, result);
+        }
+    }
+    result.reset();
+}
+
+OpHandler CodeRunner::countingForHandler(const Op& op) {
+    if (!op.left->localTest || op.other.size() != 1) return nullptr;
+    const Op& counter = *op.other[0];
+    if (counter.run != updateLocal<TokenKind::Plus> && counter.run != updateLocal<TokenKind::Minus>)
+        return nullptr;
+    if (!counter.right->right->constant.is(ValueType::Int)) return nullptr;
+    switch (op.left->op) {
+    case TokenKind::Less: return countingFor<TokenKind::Less>;
+    case TokenKind::LessEqual: return countingFor<TokenKind::LessEqual>;
+    case TokenKind::Greater: return countingFor<TokenKind::Greater>;
+    case TokenKind::GreaterEqual: return countingFor<TokenKind::GreaterEqual>;
+    case TokenKind::Equal: return countingFor<TokenKind::Equal>;
+    case TokenKind::NotEqual: return countingFor<TokenKind::NotEqual>;
+    default: return nullptr;
+    }
 }
 
 void CodeRunner::returnStatement(Interpreter& interpreter, const Op& op, Value& result) {

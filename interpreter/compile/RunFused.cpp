@@ -1,0 +1,175 @@
+// The plain-number forms of operators, made for each operator and each way of
+// reading its operands, and the fused statements: common whole shapes of
+// assignment (`x = a op b`, `x = y`, `x = a[i]`, `a[i] = value`) run by one
+// handler each, which stores a plain number straight where it goes and
+// leaves anything else to the general handler.
+#include "compile/CodeRunner.h"
+#include "compile/NumberShapes.h"
+#include "eval/Interpreter.h"
+
+namespace vorn {
+
+namespace {
+
+// The plain-number form of an operator made for its operands' kinds.
+template <TokenKind kOp>
+struct MakeNumberHandler {
+    template <class Left, class Right>
+    static NumberHandler made() {
+        return shapes::NumberOperator<kOp>::template shaped<Left, Right>;
+    }
+};
+
+} // namespace
+
+NumberHandler CodeRunner::numberHandler(Operand left, Operand right, TokenKind op) {
+    switch (op) {
+    case TokenKind::Plus: return shapes::withOperands<MakeNumberHandler<TokenKind::Plus>>(left, right);
+    case TokenKind::Minus: return shapes::withOperands<MakeNumberHandler<TokenKind::Minus>>(left, right);
+    case TokenKind::Star: return shapes::withOperands<MakeNumberHandler<TokenKind::Star>>(left, right);
+    case TokenKind::Slash: return shapes::withOperands<MakeNumberHandler<TokenKind::Slash>>(left, right);
+    case TokenKind::Percent: return shapes::withOperands<MakeNumberHandler<TokenKind::Percent>>(left, right);
+    case TokenKind::Equal: return shapes::withOperands<MakeNumberHandler<TokenKind::Equal>>(left, right);
+    case TokenKind::NotEqual:
+        return shapes::withOperands<MakeNumberHandler<TokenKind::NotEqual>>(left, right);
+    case TokenKind::Less: return shapes::withOperands<MakeNumberHandler<TokenKind::Less>>(left, right);
+    case TokenKind::LessEqual:
+        return shapes::withOperands<MakeNumberHandler<TokenKind::LessEqual>>(left, right);
+    case TokenKind::Greater: return shapes::withOperands<MakeNumberHandler<TokenKind::Greater>>(left, right);
+    case TokenKind::GreaterEqual:
+        return shapes::withOperands<MakeNumberHandler<TokenKind::GreaterEqual>>(left, right);
+    case TokenKind::AndAnd: return shapes::withOperands<MakeNumberHandler<TokenKind::AndAnd>>(left, right);
+    case TokenKind::OrOr: return shapes::withOperands<MakeNumberHandler<TokenKind::OrOr>>(left, right);
+    default: return nullptr; // an operator that takes no numbers
+    }
+}
+
+// What assignLocal does for an operator with a plain-number form, with the
+// operator and the operands' reading fixed: the number replaces the variable
+// where it lives; anything else is assigned by the general way.
+template <TokenKind kOp, class Left, class Right>
+void CodeRunner::assignShaped(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Number number;
+    if (shapes::NumberOperator<kOp>::template shaped<Left, Right>(interpreter, *op.right, number)) {
+        shapes::assignNumber(number, *interpreter.slotValue(op.slot, op.name));
+        return;
+    }
+    assignValue(interpreter, op, result);
+}
+
+namespace {
+
+template <TokenKind kOp>
+struct MakeAssign {
+    template <class Left, class Right>
+    static OpHandler made() {
+        return CodeRunner::assignShaped<kOp, Left, Right>;
+    }
+};
+
+} // namespace
+
+OpHandler CodeRunner::assignNumberHandler(TokenKind op, Operand left, Operand right) {
+    switch (op) {
+    case TokenKind::Plus: return shapes::withOperands<MakeAssign<TokenKind::Plus>>(left, right);
+    case TokenKind::Minus: return shapes::withOperands<MakeAssign<TokenKind::Minus>>(left, right);
+    case TokenKind::Star: return shapes::withOperands<MakeAssign<TokenKind::Star>>(left, right);
+    case TokenKind::Slash: return shapes::withOperands<MakeAssign<TokenKind::Slash>>(left, right);
+    case TokenKind::Percent: return shapes::withOperands<MakeAssign<TokenKind::Percent>>(left, right);
+    default: return nullptr;
+    }
+}
+
+void CodeRunner::copyLocal(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    const Op& value = *op.right;
+    const Value& source = *interpreter.slotValue(value.slot, value.name);
+    if (source.is(ValueType::Int) || source.is(ValueType::Float)) {
+        Value& variable = *interpreter.slotValue(op.slot, op.name);
+        variable = source;
+        markLocalRead(variable, value.name);
+        variable.clearPath();
+        return;
+    }
+    assignValue(interpreter, op, result);
+}
+
+void CodeRunner::assignLocalElement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    Number number;
+    if (shapes::LocalElementOperand::read(interpreter, *op.right, number)) {
+        shapes::assignNumber(number, *interpreter.slotValue(op.slot, op.name));
+        return;
+    }
+    assignValue(interpreter, op, result);
+}
+
+void CodeRunner::copyIntoElement(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    ArrayStorage* items = interpreter.slotValue(op.slot, op.name)->array();
+    const Value& index = *interpreter.slotValue(op.left->slot, op.left->name);
+    const Op& value = *op.right;
+    const Value& source = *interpreter.slotValue(value.slot, value.name);
+    if (items && index.is(ValueType::Int) && (source.is(ValueType::Int) || source.is(ValueType::Float))) {
+        auto at = static_cast<uint32_t>(index.intValue()); // a negative index is out of range
+        if (at < items->items.size()) {
+            Value& element = items->items[at];
+            element = source;
+            markLocalRead(element, value.name);
+            element.clearPath();
+            return;
+        }
+    }
+    assignElement(interpreter, op, result);
+}
+
+// What assignElement does through storeElementDirectly when the value is a
+// plain number, with the way the value is read fixed.
+template <class Reader>
+void CodeRunner::assignElementNumber(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    ArrayStorage* items = interpreter.slotValue(op.slot, op.name)->array();
+    const Value& index = *interpreter.slotValue(op.left->slot, op.left->name);
+    Number number;
+    if (items && index.is(ValueType::Int)) {
+        auto at = static_cast<uint32_t>(index.intValue()); // a negative index is out of range
+        if (at < items->items.size() && Reader::read(interpreter, *op.right, number)) {
+            shapes::assignNumber(number, items->items[at]);
+            return;
+        }
+    }
+    assignElement(interpreter, op, result);
+}
+
+namespace {
+
+template <TokenKind kOp>
+struct MakeElementStore {
+    template <class Left, class Right>
+    static OpHandler made() {
+        return CodeRunner::assignElementNumber<shapes::ShapedOperand<kOp, Left, Right>>;
+    }
+};
+
+} // namespace
+
+OpHandler CodeRunner::assignElementHandler(Operand valueKind, TokenKind op, Operand left, Operand right) {
+    switch (op) {
+    case TokenKind::Plus: return shapes::withOperands<MakeElementStore<TokenKind::Plus>>(left, right);
+    case TokenKind::Minus: return shapes::withOperands<MakeElementStore<TokenKind::Minus>>(left, right);
+    case TokenKind::Star: return shapes::withOperands<MakeElementStore<TokenKind::Star>>(left, right);
+    case TokenKind::Slash: return shapes::withOperands<MakeElementStore<TokenKind::Slash>>(left, right);
+    case TokenKind::Percent: return shapes::withOperands<MakeElementStore<TokenKind::Percent>>(left, right);
+    default: break;
+    }
+    if (valueKind == Operand::LocalElement) return assignElementNumber<shapes::LocalElementOperand>;
+    return assignElementNumber<shapes::AnyOperand>;
+}
+
+} // namespace vorn
