@@ -246,18 +246,22 @@ void scheduleFree(RefCounted* object, FreeKind kind) {
     tlsPending = nullptr;
 }
 
+// Frees a counted payload whose last reference was just dropped.
+void destroyPayload(ValueType type, RefCounted* payload) {
+    switch (type) {
+    case ValueType::String: StringRep::destroy(static_cast<StringRep*>(payload)); break;
+    case ValueType::Array: scheduleFree(payload, FreeKind::Array); break;
+    case ValueType::Dict:
+    case ValueType::Class: scheduleFree(payload, FreeKind::Dict); break;
+    case ValueType::Handle: scheduleFree(payload, FreeKind::Cell); break;
+    default: break;
+    }
+}
+
 } // namespace
 
 void Value::releasePayload() {
-    if (!dropRef(payload_.ref)) return;
-    switch (type()) {
-    case ValueType::String: StringRep::destroy(payload_.string); break;
-    case ValueType::Array: scheduleFree(payload_.ref, FreeKind::Array); break;
-    case ValueType::Dict:
-    case ValueType::Class: scheduleFree(payload_.ref, FreeKind::Dict); break;
-    case ValueType::Handle: scheduleFree(payload_.ref, FreeKind::Cell); break;
-    default: break;
-    }
+    if (dropRef(payload_.ref)) destroyPayload(type(), payload_.ref);
 }
 
 void Value::releasePath() {
@@ -376,7 +380,10 @@ Value& Value::assignShared(const Value& other) {
     // inside storage that only this value keeps alive.
     if (other.header_.flags & kCounted) retainRef(other.payload_.ref);
     if (other.path_) retainRef(other.path_);
-    releaseOld(exchangeFields(other));
+    Fields old = exchangeFields(other);
+    if ((old.header.flags & kCounted) && dropRef(old.payload.ref))
+        destroyPayload(static_cast<ValueType>(old.header.type), old.payload.ref);
+    if (old.path && dropRef(old.path)) scheduleFree(old.path, FreeKind::Path);
     return *this;
 }
 
