@@ -12,6 +12,7 @@
 namespace vorn {
 
 class Interpreter;
+class DictIteratorCell;
 class Lib;
 struct DictStorage;
 
@@ -115,6 +116,9 @@ struct CodeRunner {
     static void localIteratorNext(Interpreter& interpreter, const Op& op, Value& result);
     static bool numberIteratorEnd(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberIteratorRend(Interpreter& interpreter, const Op& op, Number& out);
+    // Their common part: 1 when the walk is over in the iterator's direction, as `kAtLimit` tells.
+    template <bool (DictIteratorCell::*kAtLimit)(const Value&)>
+    static bool iteratorAtLimit(Interpreter& interpreter, const Op& op, Number& out);
     // Whether `op`, an argument of a call, may be read without an effect: a
     // local variable, a literal, or the absent argument of `()`.
     static bool isQuietArgument(const Op& op);

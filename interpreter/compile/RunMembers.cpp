@@ -63,22 +63,22 @@ void CodeRunner::localIteratorNext(Interpreter& interpreter, const Op& op, Value
         interpreter.runtimeError("unsupported operand type", op.node->token);
 }
 
-bool CodeRunner::numberIteratorEnd(Interpreter& interpreter, const Op& op, Number& out) {
+template <bool (DictIteratorCell::*kAtLimit)(const Value&)>
+bool CodeRunner::iteratorAtLimit(Interpreter& interpreter, const Op& op, Number& out) {
     const Value* dictionary = interpreter.slotValue(op.left->slot, op.left->name);
     const Value* iterator = interpreter.slotValue(op.list[0]->slot, op.list[0]->name);
     DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
     if (!cell) return numberTableMethod(interpreter, op, out);
-    out = Number::integer(cell->atEnd(*dictionary) ? 1 : 0);
+    out = Number::integer((cell->*kAtLimit)(*dictionary) ? 1 : 0);
     return true;
 }
 
+bool CodeRunner::numberIteratorEnd(Interpreter& interpreter, const Op& op, Number& out) {
+    return iteratorAtLimit<&DictIteratorCell::atEnd>(interpreter, op, out);
+}
+
 bool CodeRunner::numberIteratorRend(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* dictionary = interpreter.slotValue(op.left->slot, op.left->name);
-    const Value* iterator = interpreter.slotValue(op.list[0]->slot, op.list[0]->name);
-    DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
-    if (!cell) return numberTableMethod(interpreter, op, out);
-    out = Number::integer(cell->atFirst(*dictionary) ? 1 : 0);
-    return true;
+    return iteratorAtLimit<&DictIteratorCell::atFirst>(interpreter, op, out);
 }
 
 bool CodeRunner::isObjectMethodCall(const MemberNode* member) {
