@@ -143,6 +143,14 @@ bool findLocalEntry(Interpreter& interpreter, const Op& op, const Value*& elemen
 } // namespace
 
 bool CodeRunner::numberLocalEntry(Interpreter& interpreter, const Op& op, Number& out) {
+    // An element of an array at a literal index (`pair[1]`), the commonest
+    // form, read at once.
+    if (op.right->run == constant && op.right->constant.is(ValueType::Int)) {
+        if (const ArrayStorage* storage = slot(interpreter, *op.left)->array()) {
+            auto at = static_cast<uint32_t>(op.right->constant.intValue()); // a negative index is out of range
+            if (at < storage->items.size()) return numberFromValue(&storage->items[at], out);
+        }
+    }
     const Value* element = nullptr;
     return findLocalEntry(interpreter, op, element) && numberFromValue(element, out);
 }
