@@ -210,6 +210,13 @@ struct CodeRunner {
         value.setNameAttr(name);
         value.setGlobalAttr(GlobalAttr::No);
     }
+    // Stores a copy of `source`, the local variable `name`, into `target` as a
+    // read of that variable gives it, without an index path.
+    static void copyLocalRead(Value& target, const Value& source, NameId name) {
+        target = source;
+        markLocalRead(target, name);
+        target.clearPath();
+    }
 
     // Fused statements (RunFused.cpp): whole common shapes run by one handler,
     // each falling back to the general handler's way when an operand is not
@@ -218,8 +225,11 @@ struct CodeRunner {
     // kinds say: the number goes straight into the slot; null for another
     // operator.
     static OpHandler assignNumberHandler(TokenKind op, Operand left, Operand right);
-    template <TokenKind kOp, class Left, class Right>
-    static void assignShaped(Interpreter& interpreter, const Op& op, Value& result);
+    // `x = local[i]`, `i` a local variable: a plain number is stored as
+    // assignLocal stores it.
+    static OpHandler assignLocalElementHandler();
+    template <class Reader>
+    static void assignLocalNumber(Interpreter& interpreter, const Op& op, Value& result);
     // `for (init; i cmp limit; i++)` (or `i--`, `i += n`, `i -= n` by an INT
     // literal) where the condition is a localTest on the variable the step
     // changes: while both are INTs, test and step are done here.
@@ -233,9 +243,6 @@ struct CodeRunner {
     // `x = y` for local variables: a plain number is copied here as
     // assignValue copies it.
     static void copyLocal(Interpreter& interpreter, const Op& op, Value& result);
-    // `x = local[i]`, `i` a local variable: a plain number is stored as
-    // assignLocal stores it.
-    static void assignLocalElement(Interpreter& interpreter, const Op& op, Value& result);
     // `local[i] = y` for local variables: a plain number is copied into the
     // element as storeElementDirectly copies it.
     static void copyIntoElement(Interpreter& interpreter, const Op& op, Value& result);

@@ -461,7 +461,7 @@ private:
         }
         if (!op.numericStore) return;
         if (op.right->number == CodeRunner::numberLocalElement) {
-            op.run = CodeRunner::assignLocalElement;
+            op.run = CodeRunner::assignLocalElementHandler();
             return;
         }
         if (!op.right->left || !op.right->right) return;

@@ -11,6 +11,21 @@ namespace vorn {
 
 namespace {
 
+// The handler `Make<op>` makes for the operands' kinds when `op` is an
+// arithmetic operator; null for any other.
+template <template <TokenKind> class Make>
+auto withArithmetic(TokenKind op, CodeRunner::Operand left, CodeRunner::Operand right)
+    -> decltype(shapes::withOperands<Make<TokenKind::Plus>>(left, right)) {
+    switch (op) {
+    case TokenKind::Plus: return shapes::withOperands<Make<TokenKind::Plus>>(left, right);
+    case TokenKind::Minus: return shapes::withOperands<Make<TokenKind::Minus>>(left, right);
+    case TokenKind::Star: return shapes::withOperands<Make<TokenKind::Star>>(left, right);
+    case TokenKind::Slash: return shapes::withOperands<Make<TokenKind::Slash>>(left, right);
+    case TokenKind::Percent: return shapes::withOperands<Make<TokenKind::Percent>>(left, right);
+    default: return nullptr;
+    }
+}
+
 // The plain-number form of an operator made for its operands' kinds.
 template <TokenKind kOp>
 struct MakeNumberHandler {
@@ -23,12 +38,8 @@ struct MakeNumberHandler {
 } // namespace
 
 NumberHandler CodeRunner::numberHandler(Operand left, Operand right, TokenKind op) {
+    if (NumberHandler arithmetic = withArithmetic<MakeNumberHandler>(op, left, right)) return arithmetic;
     switch (op) {
-    case TokenKind::Plus: return shapes::withOperands<MakeNumberHandler<TokenKind::Plus>>(left, right);
-    case TokenKind::Minus: return shapes::withOperands<MakeNumberHandler<TokenKind::Minus>>(left, right);
-    case TokenKind::Star: return shapes::withOperands<MakeNumberHandler<TokenKind::Star>>(left, right);
-    case TokenKind::Slash: return shapes::withOperands<MakeNumberHandler<TokenKind::Slash>>(left, right);
-    case TokenKind::Percent: return shapes::withOperands<MakeNumberHandler<TokenKind::Percent>>(left, right);
     case TokenKind::Equal: return shapes::withOperands<MakeNumberHandler<TokenKind::Equal>>(left, right);
     case TokenKind::NotEqual:
         return shapes::withOperands<MakeNumberHandler<TokenKind::NotEqual>>(left, right);
@@ -44,19 +55,23 @@ NumberHandler CodeRunner::numberHandler(Operand left, Operand right, TokenKind o
     }
 }
 
-// What assignLocal does for an operator with a plain-number form, with the
-// operator and the operands' reading fixed: the number replaces the variable
-// where it lives; anything else is assigned by the general way.
-template <TokenKind kOp, class Left, class Right>
-void CodeRunner::assignShaped(Interpreter& interpreter, const Op& op, Value& result) {
+// What assignLocal does for a value with a plain-number form, with the way
+// the value is read fixed: the number replaces the variable where it lives;
+// anything else is assigned by the general way.
+template <class Reader>
+void CodeRunner::assignLocalNumber(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
     Number number;
-    if (shapes::NumberOperator<kOp>::template shaped<Left, Right>(interpreter, *op.right, number)) {
+    if (Reader::read(interpreter, *op.right, number)) {
         shapes::assignNumber(number, *interpreter.slotValue(op.slot, op.name));
         return;
     }
     assignValue(interpreter, op, result);
+}
+
+OpHandler CodeRunner::assignLocalElementHandler() {
+    return assignLocalNumber<shapes::LocalElementOperand>;
 }
 
 namespace {
@@ -65,21 +80,14 @@ template <TokenKind kOp>
 struct MakeAssign {
     template <class Left, class Right>
     static OpHandler made() {
-        return CodeRunner::assignShaped<kOp, Left, Right>;
+        return CodeRunner::assignLocalNumber<shapes::ShapedOperand<kOp, Left, Right>>;
     }
 };
 
 } // namespace
 
 OpHandler CodeRunner::assignNumberHandler(TokenKind op, Operand left, Operand right) {
-    switch (op) {
-    case TokenKind::Plus: return shapes::withOperands<MakeAssign<TokenKind::Plus>>(left, right);
-    case TokenKind::Minus: return shapes::withOperands<MakeAssign<TokenKind::Minus>>(left, right);
-    case TokenKind::Star: return shapes::withOperands<MakeAssign<TokenKind::Star>>(left, right);
-    case TokenKind::Slash: return shapes::withOperands<MakeAssign<TokenKind::Slash>>(left, right);
-    case TokenKind::Percent: return shapes::withOperands<MakeAssign<TokenKind::Percent>>(left, right);
-    default: return nullptr;
-    }
+    return withArithmetic<MakeAssign>(op, left, right);
 }
 
 void CodeRunner::copyLocal(Interpreter& interpreter, const Op& op, Value& result) {
@@ -88,21 +96,7 @@ void CodeRunner::copyLocal(Interpreter& interpreter, const Op& op, Value& result
     const Op& value = *op.right;
     const Value& source = *interpreter.slotValue(value.slot, value.name);
     if (source.is(ValueType::Int) || source.is(ValueType::Float)) {
-        Value& variable = *interpreter.slotValue(op.slot, op.name);
-        variable = source;
-        markLocalRead(variable, value.name);
-        variable.clearPath();
-        return;
-    }
-    assignValue(interpreter, op, result);
-}
-
-void CodeRunner::assignLocalElement(Interpreter& interpreter, const Op& op, Value& result) {
-    result.reset();
-    if (interpreter.stopped_) return;
-    Number number;
-    if (shapes::LocalElementOperand::read(interpreter, *op.right, number)) {
-        shapes::assignNumber(number, *interpreter.slotValue(op.slot, op.name));
+        copyLocalRead(*interpreter.slotValue(op.slot, op.name), source, value.name);
         return;
     }
     assignValue(interpreter, op, result);
@@ -118,10 +112,7 @@ void CodeRunner::copyIntoElement(Interpreter& interpreter, const Op& op, Value& 
     if (items && index.is(ValueType::Int) && (source.is(ValueType::Int) || source.is(ValueType::Float))) {
         auto at = static_cast<uint32_t>(index.intValue()); // a negative index is out of range
         if (at < items->items.size()) {
-            Value& element = items->items[at];
-            element = source;
-            markLocalRead(element, value.name);
-            element.clearPath();
+            copyLocalRead(items->items[at], source, value.name);
             return;
         }
     }
@@ -160,14 +151,7 @@ struct MakeElementStore {
 } // namespace
 
 OpHandler CodeRunner::assignElementHandler(Operand valueKind, TokenKind op, Operand left, Operand right) {
-    switch (op) {
-    case TokenKind::Plus: return shapes::withOperands<MakeElementStore<TokenKind::Plus>>(left, right);
-    case TokenKind::Minus: return shapes::withOperands<MakeElementStore<TokenKind::Minus>>(left, right);
-    case TokenKind::Star: return shapes::withOperands<MakeElementStore<TokenKind::Star>>(left, right);
-    case TokenKind::Slash: return shapes::withOperands<MakeElementStore<TokenKind::Slash>>(left, right);
-    case TokenKind::Percent: return shapes::withOperands<MakeElementStore<TokenKind::Percent>>(left, right);
-    default: break;
-    }
+    if (OpHandler arithmetic = withArithmetic<MakeElementStore>(op, left, right)) return arithmetic;
     if (valueKind == Operand::LocalElement) return assignElementNumber<shapes::LocalElementOperand>;
     return assignElementNumber<shapes::AnyOperand>;
 }

@@ -251,18 +251,8 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
         return;
     }
     if (!interpreter.enterCall(member->token)) return;
-    for (size_t number = count; number + 1 < params; ++number) {
-        const SyntaxNode* fallback =
-            number < definition->defaults.size() ? definition->defaults[number] : nullptr;
-        Value& value = arguments.makeNext();
-        interpreter.evaluate(fallback, value);
-        if (value.isUndefined()) {
-            interpreter.runtimeError(
-                "no default argument or default argument value error for " + definition->name + "\r\n",
-                member->token);
-            return;
-        }
-    }
+    for (size_t number = count; number + 1 < params; ++number)
+        if (!interpreter.methodDefault(definition, number, member->token, arguments.makeNext())) return;
     values[0] = std::move(receiver);
     for (size_t i = 0; i < params; ++i) values[i].clearPath();
     const CompiledBody& body = interpreter.compiledBody(definition);

@@ -88,10 +88,7 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
     if (const Op& value = *op.right; value.run == local) {
         const Value& source = *interpreter.slotValue(value.slot, value.name);
         if (!source.isUndefined()) {
-            Value& variable = *interpreter.slotValue(op.slot, op.name);
-            variable = source;
-            markLocalRead(variable, value.name);
-            variable.clearPath();
+            copyLocalRead(*interpreter.slotValue(op.slot, op.name), source, value.name);
             return;
         }
     }
@@ -151,9 +148,7 @@ bool CodeRunner::storeElementDirectly(Interpreter& interpreter, const Op& op) {
     if (value.run == local) {
         const Value& variable = *interpreter.slotValue(value.slot, value.name);
         if (variable.isUndefined()) return false;
-        element = variable;
-        markLocalRead(element, value.name);
-        element.clearPath();
+        copyLocalRead(element, variable, value.name);
         return true;
     }
     if (value.run == constant) {

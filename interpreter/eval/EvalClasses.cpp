@@ -184,11 +184,7 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
         if (number < argCount && firstDefined) {
             value = argStack_[argBase + number];
         } else {
-            const SyntaxNode* fallback = number < definition->defaults.size() ? definition->defaults[number] : nullptr;
-            evaluate(fallback, value);
-            if (value.isUndefined()) {
-                runtimeError("no default argument or default argument value error for " + definition->name + "\r\n",
-                             member->token);
+            if (!methodDefault(definition, number, member->token, value)) {
                 argStack_.resize(bound);
                 return;
             }
@@ -200,6 +196,15 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
     const CompiledBody& body = compiledBody(definition);
     enterBody(body, bound);
     runMethodBody(body, result);
+}
+
+bool Interpreter::methodDefault(const FunctionDefNode* definition, size_t number, const Token& token,
+                                Value& value) {
+    const SyntaxNode* fallback = number < definition->defaults.size() ? definition->defaults[number] : nullptr;
+    evaluate(fallback, value);
+    if (!value.isUndefined()) return true;
+    runtimeError("no default argument or default argument value error for " + definition->name + "\r\n", token);
+    return false;
 }
 
 void Interpreter::runMethodBody(const CompiledBody& body, Value& result) {

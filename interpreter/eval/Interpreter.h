@@ -332,6 +332,9 @@ private:
     // defaults.
     bool defaultArgument(const FunctionDefNode* definition, size_t index, size_t implicitParams,
                          const Token& token, Value& value);
+    // The same for a method's parameter `number` after self, evaluated as a
+    // method call evaluates its defaults; the value keeps its index path.
+    bool methodDefault(const FunctionDefNode* definition, size_t number, const Token& token, Value& value);
     // Whether one more nested script call fits (native stack and call depth);
     // else the run stops with the stack overflow error at `token`.
     bool enterCall(const Token& token) {
