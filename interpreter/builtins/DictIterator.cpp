@@ -19,13 +19,17 @@ Value DictIteratorCell::rbegin() {
 }
 
 void DictIteratorCell::remember(const Value& dictionary, Entry entry) {
-    if (cachedOwner_.dict() != dictionary.dict()) cachedOwner_ = storedCopy(dictionary);
+    if (cachedDict_ != dictionary.dict()) {
+        cachedOwner_ = storedCopy(dictionary);
+        cachedDict_ = dictionary.dict();
+    }
     cachedVersion_ = dictionary.dict()->removals;
     cachedEntry_ = entry;
 }
 
 void DictIteratorCell::forget() {
     cachedOwner_.reset();
+    cachedDict_ = nullptr;
 }
 
 DictIteratorCell::Entry DictIteratorCell::locate(const Value& dictionary, bool& exact) {
@@ -43,14 +47,11 @@ DictIteratorCell::Entry DictIteratorCell::locate(const Value& dictionary, bool& 
     return found;
 }
 
-void DictIteratorCell::moveTo(const Value& dictionary, Entry entry, bool known) {
+void DictIteratorCell::moveTo(const Value& dictionary, Entry entry) {
     key_ = entry->first;
     key_.clearPath();
     place_ = Place::AtKey;
-    if (known)
-        cachedEntry_ = entry;
-    else
-        remember(dictionary, entry);
+    remember(dictionary, entry);
 }
 
 void DictIteratorCell::moveToPlace(Place place) {
@@ -85,24 +86,8 @@ DictIteratorCell::Entry DictIteratorCell::designatedByKey(const Value& dictionar
     return exact ? found : entries.end();
 }
 
-void DictIteratorCell::advance(const Value& dictionary) {
+void DictIteratorCell::advanceByKey(const Value& dictionary) {
     DictStorage::Map& entries = dictionary.dict()->entries;
-    if (remembers(dictionary)) {
-        // The common walk: the neighbour of the remembered node, in the same
-        // dictionary, so the cell goes on remembering.
-        if (!reverse_) {
-            Entry following = std::next(cachedEntry_);
-            if (following == entries.end())
-                moveToPlace(Place::End);
-            else
-                moveTo(dictionary, following, true);
-        } else if (cachedEntry_ == entries.begin()) {
-            moveToPlace(Place::First);
-        } else {
-            moveTo(dictionary, std::prev(cachedEntry_), true);
-        }
-        return;
-    }
     bool exact = false;
     if (!reverse_) {
         if (place_ != Place::AtKey) return;
@@ -145,7 +130,7 @@ void DictIteratorCell::eraseDesignated(const Value& dictionary) {
     dict.entries.erase(doomed);
     ++dict.removals;
     // This cell's remembered node is a neighbour of the removed one and stays valid.
-    if (cachedOwner_.dict() == &dict) cachedVersion_ = dict.removals;
+    if (cachedDict_ == &dict) cachedVersion_ = dict.removals;
 }
 
 } // namespace vorn

@@ -63,7 +63,10 @@ class DictIteratorCell final : public HandleCell {
     }
     // One step in the iterator's direction. Forward: at the end it stays.
     // Reverse: from the first position it goes round to the end position.
-    void advance(const Value& dictionary);
+    void advance(const Value& dictionary) {
+        if (remembers(dictionary)) return stepFromNode(dictionary.dict()->entries);
+        advanceByKey(dictionary);
+    }
     // The designated entry, or dict.entries.end() when there is none.
     Entry designated(const Value& dictionary) {
         if (remembers(dictionary)) return cachedEntry_;
@@ -86,15 +89,29 @@ class DictIteratorCell final : public HandleCell {
     // was removed from it since.
     bool remembers(const Value& dictionary) const {
         const DictStorage* dict = dictionary.dict();
-        return place_ == Place::AtKey && cachedOwner_.dict() == dict && cachedVersion_ == dict->removals;
+        return place_ == Place::AtKey && cachedDict_ == dict && cachedVersion_ == dict->removals;
     }
     Entry designatedByKey(const Value& dictionary);
+    // advance from the remembered node, current in `entries`: its neighbour
+    // in the same dictionary, so the cell goes on remembering.
+    void stepFromNode(DictStorage::Map& entries) {
+        Entry neighbour = cachedEntry_;
+        if (!reverse_) {
+            if (++neighbour == entries.end()) return moveToPlace(Place::End);
+        } else {
+            if (neighbour == entries.begin()) return moveToPlace(Place::First);
+            --neighbour;
+        }
+        key_ = neighbour->first;
+        key_.clearPath();
+        cachedEntry_ = neighbour;
+    }
+    void advanceByKey(const Value& dictionary);
     // The first entry whose key is not less than key_, and whether it is key_'s own.
     Entry locate(const Value& dictionary, bool& exact);
     Entry position(const Value& dictionary);
-    // Moves to `entry` of `dictionary`; `known` when the cell already
-    // remembers a node of that dictionary, current as to its removals.
-    void moveTo(const Value& dictionary, Entry entry, bool known = false);
+    // Moves to `entry` of `dictionary`.
+    void moveTo(const Value& dictionary, Entry entry);
     void moveToPlace(Place place);
     void remember(const Value& dictionary, Entry entry);
     void forget();
@@ -105,6 +122,7 @@ class DictIteratorCell final : public HandleCell {
     // The node of key_ as last seen in cachedOwner_'s storage, trusted while
     // that is the dictionary in use and its removal counter reads cachedVersion_.
     Value cachedOwner_;
+    const DictStorage* cachedDict_ = nullptr; // cachedOwner_'s storage, or null
     uint64_t cachedVersion_ = 0;
     Entry cachedEntry_{};
 };

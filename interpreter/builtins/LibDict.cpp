@@ -13,8 +13,18 @@
 #include "builtins/RawPointer.h"
 #include "values/Storage.h"
 
+#include <memory>
+
 namespace vorn {
 namespace {
+
+// Makes `element` a copy of `source` without its index path; what the
+// element held is released once the copy is in place.
+inline void replaceElement(Value& element, const Value& source) {
+    Value held = std::move(element);
+    std::construct_at(&element, source); // over the emptied value: nothing to release
+    element.clearPath();
+}
 
 Outcome find(const Value& receiver, MethodArgs args, Value& result) {
     if (args.size() != 1) return Outcome::WrongCount;
@@ -184,10 +194,8 @@ bool Lib_Dict::getInto(const Value& receiver, MethodArgs args, Value& pair) {
     // The elements are replaced one by one: what they held is released
     // after the new value is in place, and the entry stays in its dictionary.
     std::vector<Value>& items = storage->items;
-    items[0] = entry->first;
-    items[0].clearPath();
-    items[1] = entry->second;
-    items[1].clearPath();
+    replaceElement(items[0], entry->first);
+    replaceElement(items[1], entry->second);
     pair.clearAttrs();
     pair.clearPath();
     pair.setSignal(ControlSignal::None);

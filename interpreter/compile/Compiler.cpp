@@ -384,6 +384,7 @@ private:
         op.right = operand(node->right, depth + 1);
         if (op.left->number && op.right->number)
             op.number = CodeRunner::numberHandler(numberOperand(op.left), numberOperand(op.right), kind);
+        if (op.number) CodeRunner::bindWalkTest(op);
         op.numberValue = op.number != nullptr;
         op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
                        (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);
