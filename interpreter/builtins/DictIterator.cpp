@@ -18,6 +18,29 @@ Value DictIteratorCell::rbegin() {
                                 kReverseIteratorMark);
 }
 
+bool DictIteratorCell::goWithoutKey(DictStorage& dict) {
+    if (gScriptThreadsStarted.load(std::memory_order_relaxed)) return false;
+    if (dict.keylessWalk) dict.keylessWalk->keepKey();
+    dict.keylessWalk = this;
+    keyless_ = true;
+    enlist();
+    key_.reset();
+    return true;
+}
+
+void DictIteratorCell::keepKey() {
+    key_ = cachedEntry_->first;
+    key_.clearPath();
+    goOnWithKey();
+}
+
+void DictIteratorCell::goOnWithKey() {
+    if (!keyless_) return;
+    keyless_ = false;
+    cachedDict_->keylessWalk = nullptr;
+    delist();
+}
+
 void DictIteratorCell::remember(const Value& dictionary, Entry entry) {
     if (cachedDict_ != dictionary.dict()) {
         cachedOwner_ = storedCopy(dictionary);
@@ -28,6 +51,7 @@ void DictIteratorCell::remember(const Value& dictionary, Entry entry) {
 }
 
 void DictIteratorCell::forget() {
+    goOnWithKey();
     cachedOwner_.reset();
     cachedDict_ = nullptr;
 }
@@ -37,6 +61,9 @@ DictIteratorCell::Entry DictIteratorCell::locate(const Value& dictionary, bool& 
         exact = true;
         return cachedEntry_;
     }
+    // In use with another dictionary: the remembered entry is alive (nothing
+    // was removed from its dictionary, which would have asked for the key).
+    if (keyless_) keepKey();
     DictStorage& dict = *dictionary.dict();
     Entry found = dict.entries.lower_bound(key_);
     exact = found != dict.entries.end() && !keyLess(key_, found->first);
@@ -48,6 +75,7 @@ DictIteratorCell::Entry DictIteratorCell::locate(const Value& dictionary, bool& 
 }
 
 void DictIteratorCell::moveTo(const Value& dictionary, Entry entry) {
+    goOnWithKey();
     key_ = entry->first;
     key_.clearPath();
     place_ = Place::AtKey;
@@ -124,6 +152,7 @@ void DictIteratorCell::eraseDesignated(const Value& dictionary) {
         return;
     }
     advance(dictionary);
+    dict.beforeRemoval();
     // The entry and its key outlive the erase below only as long as needed:
     // destroying them may release other storage, never this dictionary
     // (the receiver holds it) nor this cell (the argument holds it).

@@ -30,7 +30,7 @@
 
 namespace vorn {
 
-class DictIteratorCell final : public HandleCell {
+class DictIteratorCell final : public HandleCell, private KeylessWalk {
   public:
     using Entry = DictStorage::Map::iterator;
 
@@ -64,7 +64,7 @@ class DictIteratorCell final : public HandleCell {
     // One step in the iterator's direction. Forward: at the end it stays.
     // Reverse: from the first position it goes round to the end position.
     void advance(const Value& dictionary) {
-        if (remembers(dictionary)) return stepFromNode(dictionary.dict()->entries);
+        if (remembers(dictionary)) return stepFromNode(*dictionary.dict());
         advanceByKey(dictionary);
     }
     // The designated entry, or dict.entries.end() when there is none.
@@ -84,6 +84,7 @@ class DictIteratorCell final : public HandleCell {
     };
 
     explicit DictIteratorCell(bool reverse, Place place) : reverse_(reverse), place_(place) {}
+    ~DictIteratorCell() override { goOnWithKey(); }
     // Whether the remembered node is key_'s entry in `dictionary`: the cell
     // designates an entry, remembers a node of this dictionary, and nothing
     // was removed from it since.
@@ -92,20 +93,28 @@ class DictIteratorCell final : public HandleCell {
         return place_ == Place::AtKey && cachedDict_ == dict && cachedVersion_ == dict->removals;
     }
     Entry designatedByKey(const Value& dictionary);
-    // advance from the remembered node, current in `entries`: its neighbour
-    // in the same dictionary, so the cell goes on remembering.
-    void stepFromNode(DictStorage::Map& entries) {
+    // advance from the remembered node, current in `dict`: its neighbour in
+    // the same dictionary, so the cell goes on remembering. The cell does
+    // without a copy of the key where it can (KeylessWalk).
+    void stepFromNode(DictStorage& dict) {
         Entry neighbour = cachedEntry_;
         if (!reverse_) {
-            if (++neighbour == entries.end()) return moveToPlace(Place::End);
+            if (++neighbour == dict.entries.end()) return moveToPlace(Place::End);
         } else {
-            if (neighbour == entries.begin()) return moveToPlace(Place::First);
+            if (neighbour == dict.entries.begin()) return moveToPlace(Place::First);
             --neighbour;
         }
+        cachedEntry_ = neighbour;
+        if (keyless_ || goWithoutKey(dict)) return;
         key_ = neighbour->first;
         key_.clearPath();
-        cachedEntry_ = neighbour;
     }
+    // Makes the cell dictionary `dict`'s keyless walk, which it remembers a
+    // node of; false while script threads run.
+    bool goWithoutKey(DictStorage& dict);
+    void keepKey() override;
+    // Ends going without a key (whose copy is then out of date).
+    void goOnWithKey();
     void advanceByKey(const Value& dictionary);
     // The first entry whose key is not less than key_, and whether it is key_'s own.
     Entry locate(const Value& dictionary, bool& exact);
@@ -122,7 +131,10 @@ class DictIteratorCell final : public HandleCell {
     // The node of key_ as last seen in cachedOwner_'s storage, trusted while
     // that is the dictionary in use and its removal counter reads cachedVersion_.
     Value cachedOwner_;
-    const DictStorage* cachedDict_ = nullptr; // cachedOwner_'s storage, or null
+    DictStorage* cachedDict_ = nullptr; // cachedOwner_'s storage, or null
+    // key_ is not kept: cachedEntry_ is the entry, alive in cachedDict_,
+    // whose keyless walk this cell is.
+    bool keyless_ = false;
     uint64_t cachedVersion_ = 0;
     Entry cachedEntry_{};
 };

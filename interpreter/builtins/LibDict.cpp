@@ -66,6 +66,7 @@ Outcome erase(const Value& receiver, MethodArgs args, Value& result) {
         result = Value::integer(0);
         return Outcome::Done;
     }
+    dict->beforeRemoval();
     dict->entries.erase(found);
     ++dict->removals;
     result = Value::integer(1);

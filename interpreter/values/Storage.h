@@ -120,6 +120,33 @@ struct ArrayStorage : RefCounted {
 // happens to reuse a freed one's address.
 uint64_t nextDictSerial();
 
+// A walk that remembers its place in a dictionary by the entry alone, without
+// a copy of the entry's key (a dictionary iterator in the common walk). A
+// dictionary has at most one; it is told before any entry is removed and
+// then copies the key, so that it can find its place again by key whatever
+// was removed. There are none once script threads have started: they copy
+// their keys before (keepEveryKey), and no walk goes without one after.
+class KeylessWalk {
+public:
+    // Copies the key of the entry and stops going without one.
+    virtual void keepKey() = 0;
+    // Has every keyless walk copy its key; called before script threads start.
+    static void keepEveryKey();
+
+protected:
+    KeylessWalk() = default;
+    ~KeylessWalk() = default;
+    KeylessWalk(const KeylessWalk&) = delete;
+    KeylessWalk& operator=(const KeylessWalk&) = delete;
+    // Adds this walk to the list of keyless walks, or takes it off.
+    void enlist();
+    void delist();
+
+private:
+    KeylessWalk* previous_ = nullptr;
+    KeylessWalk* next_ = nullptr;
+};
+
 struct DictStorage : RefCounted {
     using Map = std::map<Value, Value, KeyLess, EntryAllocator<std::pair<const Value, Value>>>;
 
@@ -133,6 +160,12 @@ public:
     // that a remembered position can tell whether it is still valid.
     uint64_t removals = 0;
     const uint64_t serial = nextDictSerial();
+    // The walk whose place here is an entry without a copy of its key, or null.
+    KeylessWalk* keylessWalk = nullptr;
+    // Called before any entry is removed, while the entries still live.
+    void beforeRemoval() {
+        if (keylessWalk) keylessWalk->keepKey();
+    }
 
     // find, remembering where keys with an interned name's text were found:
     // an object's fields are looked up by member names again and again.
@@ -240,6 +273,7 @@ inline Value& DictStorage::entryFor(const Value& key) {
 }
 
 inline void DictStorage::clearEntries() {
+    beforeRemoval();
     Map removed(entries.get_allocator()); // the same arena, which outlives it
     removed.swap(entries);
     ++removals;

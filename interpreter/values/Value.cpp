@@ -20,7 +20,10 @@ uint64_t nextDictSerial() {
     return next.fetch_add(1, std::memory_order_relaxed);
 }
 
-void markScriptThreadsStarted() { gScriptThreadsStarted.store(true, std::memory_order_seq_cst); }
+void markScriptThreadsStarted() {
+    KeylessWalk::keepEveryKey();
+    gScriptThreadsStarted.store(true, std::memory_order_seq_cst);
+}
 
 const char* valueTypeName(int32_t code) {
     switch (code) {
