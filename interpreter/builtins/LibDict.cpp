@@ -13,18 +13,8 @@
 #include "builtins/RawPointer.h"
 #include "values/Storage.h"
 
-#include <memory>
-
 namespace vorn {
 namespace {
-
-// Makes `element` a copy of `source` without its index path; what the
-// element held is released once the copy is in place.
-inline void replaceElement(Value& element, const Value& source) {
-    Value held = std::move(element);
-    std::construct_at(&element, source); // over the emptied value: nothing to release
-    element.clearPath();
-}
 
 Outcome find(const Value& receiver, MethodArgs args, Value& result) {
     if (args.size() != 1) return Outcome::WrongCount;
@@ -184,22 +174,13 @@ bool Lib_Dict::readsNumber(MethodCode code) {
 
 bool Lib_Dict::getInto(const Value& receiver, MethodArgs args, Value& pair) {
     DictStorage* dict = receiver.dict();
-    ArrayStorage* storage = pair.array();
-    if (args.size() != 1 || !dict || !storage || storage->addressTaken || storage->items.size() != 2 ||
-        !isUniquelyOwned(storage))
-        return false;
+    ArrayStorage* storage = reusablePair(pair);
+    if (args.size() != 1 || !dict || !storage) return false;
     DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
     auto entry = iterator ? iterator->designated(receiver) : dict->entries.find(args[0]);
     if (entry == dict->entries.end()) return false;
     if (iterator) dict->noteVisited(entry);
-    // The elements are replaced one by one: what they held is released
-    // after the new value is in place, and the entry stays in its dictionary.
-    std::vector<Value>& items = storage->items;
-    replaceElement(items[0], entry->first);
-    replaceElement(items[1], entry->second);
-    pair.clearAttrs();
-    pair.clearPath();
-    pair.setSignal(ControlSignal::None);
+    writePair(pair, *storage, entry);
     return true;
 }
 

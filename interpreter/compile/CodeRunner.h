@@ -130,6 +130,9 @@ struct CodeRunner {
     // written into the two-element array that the variable alone holds
     // (Lib_Dict::getInto); anything else is assignLocal.
     static void assignDictPair(Interpreter& interpreter, const Op& op, Value& result);
+    // Its form for a dictionary and an iterator in local variables (RunMembers.cpp).
+    static void bindWalkPair(Op& op);
+    static void assignWalkPair(Interpreter& interpreter, const Op& op, Value& result);
     static bool isDictPairCall(const Op& op);
     // The rows of a called member's method code, or null for a name of no table.
     static const TableRows* methodRows(const MemberNode* member);

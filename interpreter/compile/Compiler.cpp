@@ -434,6 +434,7 @@ private:
             if (OpHandler update = CodeRunner::updateHandler(op.right->op)) op.run = update;
         if (op.run == CodeRunner::assignLocal && CodeRunner::isDictPairCall(*op.right))
             op.run = CodeRunner::assignDictPair;
+        CodeRunner::bindWalkPair(op);
         if (op.run == CodeRunner::assignLocal) fuseLocalStore(op, node->value);
         return &op;
     }

@@ -108,6 +108,30 @@ bool CodeRunner::walkTest(Interpreter& interpreter, const Op& op, Number& out) {
     return true;
 }
 
+// `pair = d.get(it)` (assignDictPair's form) with the dictionary and the
+// iterator in local variables.
+void CodeRunner::bindWalkPair(Op& op) {
+    if (op.run == assignDictPair && op.right->list[0]->run == local) op.run = assignWalkPair;
+}
+
+// A walk's pair written into the one the variable alone holds, as
+// assignDictPair writes it; anything else goes its way.
+void CodeRunner::assignWalkPair(Interpreter& interpreter, const Op& op, Value& result) {
+    const Op& call = *op.right;
+    const Value* dictionary = interpreter.slotValue(call.left->slot, call.left->name);
+    const Value* iterator = interpreter.slotValue(call.list[0]->slot, call.list[0]->name);
+    DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
+    Value& target = *interpreter.slotValue(op.slot, op.name);
+    ArrayStorage* storage = cell ? reusablePair(target) : nullptr;
+    if (!storage) return assignDictPair(interpreter, op, result);
+    DictStorage& dict = *dictionary->dict();
+    DictIteratorCell::Entry entry = cell->designated(*dictionary);
+    if (entry == dict.entries.end()) return assignDictPair(interpreter, op, result);
+    dict.noteVisited(entry);
+    writePair(target, *storage, entry);
+    result.reset();
+}
+
 bool CodeRunner::isObjectMethodCall(const MemberNode* member) {
     // A name of the string, array and dictionary methods is mostly called on
     // those, which the general handler serves at once; objects with such a
