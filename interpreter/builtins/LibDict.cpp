@@ -20,7 +20,7 @@ Outcome find(const Value& receiver, MethodArgs args, Value& result) {
     if (args.size() != 1) return Outcome::WrongCount;
     DictStorage* dict = receiver.dict();
     if (!dict) return Outcome::Done;
-    auto found = dict->entries.find(args[0]);
+    auto found = dict->findKey(args[0]);
     if (found != dict->entries.end()) result = storedCopy(found->second);
     return Outcome::Done;
 }

@@ -253,6 +253,7 @@ inline DictStorage::Map::iterator DictStorage::findName(const StringRep* text, c
 inline DictStorage::Map::iterator DictStorage::findKey(const Value& key) {
     const StringRep* text = key.permanentText();
     if (!text) {
+        if (key.is(ValueType::Int)) return entries.find(IntKey{key.intValue()});
         if (!key.is(ValueType::String)) return entries.find(key);
         if (const Map::iterator* visited = visitedEntryOf(key)) return *visited;
         return entries.find(TextKey(key.str()));
@@ -263,7 +264,14 @@ inline DictStorage::Map::iterator DictStorage::findKey(const Value& key) {
 
 inline Value& DictStorage::entryFor(const Value& key) {
     const StringRep* text = key.permanentText();
-    if (!text) return entries[key]; // one descent finds or inserts
+    if (!text) {
+        // One descent finds the entry or the place where it goes.
+        Map::iterator place = key.is(ValueType::String) ? entries.lower_bound(TextKey(key.str()))
+                              : key.is(ValueType::Int)  ? entries.lower_bound(IntKey{key.intValue()})
+                                                        : entries.lower_bound(key);
+        if (place != entries.end() && !KeyLess()(key, place->first)) return place->second;
+        return entries.emplace_hint(place, key, Value())->second;
+    }
     uint32_t hint = 0;
     auto found = findName(text, key, hint);
     if (found != entries.end()) return found->second;
