@@ -114,6 +114,7 @@ struct CodeRunner {
     // Their forms for a dictionary walk's steps (RunMembers.cpp).
     static void bindIteratorStep(Op& op);
     static void localIteratorNext(Interpreter& interpreter, const Op& op, Value& result);
+    static void localIteratorStep(Interpreter& interpreter, const Op& op, Value& result);
     static bool numberIteratorEnd(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberIteratorRend(Interpreter& interpreter, const Op& op, Number& out);
     // Their common part: 1 when the walk is over in the iterator's direction, as `kAtLimit` tells.

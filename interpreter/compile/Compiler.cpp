@@ -174,6 +174,16 @@ public:
         return ops;
     }
 
+    // A loop's body: the loop drops the values of its statements, so a walk's
+    // step there is made without one.
+    std::vector<const Op*> loopBody(const NodeList& nodes) {
+        std::vector<const Op*> ops = statements(nodes);
+        for (const Op* op : ops)
+            if (op->run == CodeRunner::localIteratorNext)
+                const_cast<Op*>(op)->run = CodeRunner::localIteratorStep; // made here, in body_.ops
+        return ops;
+    }
+
     const Op* statement(const SyntaxNode* node) {
         if (!node) return value(node, 0);
         switch (node->kind) {
@@ -194,7 +204,7 @@ public:
             auto* statement = static_cast<const WhileStmtNode*>(node);
             Op& op = make(CodeRunner::whileStatement, node);
             op.left = operand(statement->condition, 0);
-            op.list = statements(statement->body);
+            op.list = loopBody(statement->body);
             return &op;
         }
         case NodeKind::ForStmt: {
@@ -203,7 +213,7 @@ public:
             op.left = operand(statement->condition, 0);
             op.init = statements(statement->init);
             op.other = statements(statement->step);
-            op.list = statements(statement->body);
+            op.list = loopBody(statement->body);
             if (OpHandler counting = CodeRunner::countingForHandler(op)) op.run = counting;
             return &op;
         }

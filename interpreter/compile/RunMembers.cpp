@@ -63,6 +63,18 @@ void CodeRunner::localIteratorNext(Interpreter& interpreter, const Op& op, Value
         interpreter.runtimeError("unsupported operand type", op.node->token);
 }
 
+// next as a statement of a loop's body, whose value nobody sees: the step alone.
+void CodeRunner::localIteratorStep(Interpreter& interpreter, const Op& op, Value& result) {
+    const Value* dictionary = interpreter.slotValue(op.left->slot, op.left->name);
+    const Value* iterator = interpreter.slotValue(op.list[0]->slot, op.list[0]->name);
+    DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
+    if (!cell) return localTableMethod(interpreter, op, result);
+    result.reset();
+    cell->advance(*dictionary);
+    if (!op.operandOnly && iterator->signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+}
+
 template <bool (DictIteratorCell::*kAtLimit)(const Value&)>
 bool CodeRunner::iteratorAtLimit(Interpreter& interpreter, const Op& op, Number& out) {
     const Value* dictionary = interpreter.slotValue(op.left->slot, op.left->name);
