@@ -146,13 +146,15 @@ class DictIteratorCell final : public HandleCell, private KeylessWalk {
 // value is released once the new one is in place; the entry stays in its
 // dictionary.
 inline void writePair(Value& pair, ArrayStorage& storage, DictIteratorCell::Entry entry) {
-    auto replace = [](Value& element, const Value& source) {
-        Value held = std::move(element);
-        std::construct_at(&element, source); // over the emptied value: nothing to release
-        element.clearPath();
-    };
-    replace(storage.items[0], entry->first);
-    replace(storage.items[1], entry->second);
+    // The key, mostly a STRING, by copy construction over the emptied
+    // element (nothing to release there); the value, often a number, by
+    // assignment, which copies plain numbers as they are.
+    Value& key = storage.items[0];
+    Value held = std::move(key);
+    std::construct_at(&key, entry->first);
+    key.clearPath();
+    storage.items[1] = entry->second;
+    storage.items[1].clearPath();
     pair.clearAttrs();
     pair.clearPath();
     pair.setSignal(ControlSignal::None);
