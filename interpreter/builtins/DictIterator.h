@@ -11,7 +11,11 @@
 // in use is the one it came from and has had no removal since, and otherwise
 // the place is found again by key (O(log n)). While a node is remembered the
 // cell holds its dictionary, so that the address cannot pass to a new
-// dictionary meanwhile; the hold ends when the walk reaches its end.
+// dictionary meanwhile; the hold ends when the walk reaches its end. In the
+// common walk the cell does not even copy the key of each entry it steps to:
+// it is its dictionary's keyless walk (Storage.h), and copies the key only
+// when an entry of that dictionary is about to be removed, when it is used
+// with another dictionary, or when script threads start.
 //
 // Places. A forward iterator designates the entry with its key, or is at the
 // end. A reverse iterator designates the entry with its key; at the end
