@@ -189,6 +189,13 @@ struct CodeRunner {
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocalField(Interpreter& interpreter, const Op& op, Number& out);
     static bool fieldNumber(Interpreter& interpreter, const Op& op, const Value* object, Number& out);
+    // Fields of objects in local variables (RunFields.cpp): the field a
+    // numberLocalField operand reads; the plain-number form of operator `op`
+    // with such a field as an operand (null when neither is one); and
+    // `local.field = a op b` storing a plain number in place.
+    static Value* localField(Interpreter& interpreter, const Op& access);
+    static NumberHandler fieldNumberHandler(const Op& left, const Op& right, TokenKind op);
+    static void assignField(Interpreter& interpreter, const Op& op, Value& result);
     // An element of a local array, dictionary or object by a key that
     // peekOperand reads.
     static bool numberLocalEntry(Interpreter& interpreter, const Op& op, Number& out);

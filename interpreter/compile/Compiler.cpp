@@ -384,6 +384,9 @@ private:
         op.right = operand(node->right, depth + 1);
         if (op.left->number && op.right->number)
             op.number = CodeRunner::numberHandler(numberOperand(op.left), numberOperand(op.right), kind);
+        if (NumberHandler withField =
+                op.number ? CodeRunner::fieldNumberHandler(*op.left, *op.right, kind) : nullptr)
+            op.number = withField;
         op.numberValue = op.number != nullptr;
         op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
                        (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);
@@ -418,6 +421,7 @@ private:
                     op.site = memberSite(access->left, *op.key);
                 }
                 op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
+                if (op.key && op.numericStore) op.run = CodeRunner::assignField;
                 if (op.left && op.left->run == CodeRunner::local) fuseElementStore(op, node->value);
             }
             return &op;
