@@ -61,6 +61,8 @@ public:
     PendingArguments(const PendingArguments&) = delete;
     PendingArguments& operator=(const PendingArguments&) = delete;
     Value& makeNext() { return *new (&storage_[made_++ * sizeof(Value)]) Value(); }
+    // A copy of `source`, made in place.
+    Value& makeCopy(const Value& source) { return *new (&storage_[made_++ * sizeof(Value)]) Value(source); }
     Value* data() { return std::launder(reinterpret_cast<Value*>(storage_)); }
     // The values now belong to the frame that took them.
     void handedOver() { made_ = 0; }

@@ -17,13 +17,24 @@ template <bool kDefaults>
 bool CodeRunner::makeArguments(Interpreter& interpreter, const Op& op, const FunctionDefNode* definition,
                                size_t implicitParams, PendingArguments& arguments) {
     for (const Op* argument : op.list) {
-        Value& value = arguments.makeNext();
-        // An operator's plain number is what its value would be.
+        // An operator's plain number is what its value would be; a local
+        // variable that is set is copied as its read gives it, without the
+        // call.
         Number number;
         if (argument->numberValue && !interpreter.stopped_ && argument->number(interpreter, *argument, number)) {
-            number.store(value);
+            number.store(arguments.makeNext());
             continue;
         }
+        if (argument->run == local && !interpreter.stopped_) {
+            const Value* variable = interpreter.slotValue(argument->slot, argument->name);
+            if (!variable->isUndefined()) {
+                Value& value = arguments.makeCopy(*variable);
+                markLocalRead(value, argument->name);
+                value.clearPath();
+                continue;
+            }
+        }
+        Value& value = arguments.makeNext();
         argument->run(interpreter, *argument, value);
         if (value.isUndefined()) {
             interpreter.runtimeError("argument value error for " + definition->name + "\r\n", op.node->token);
