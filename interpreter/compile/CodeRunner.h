@@ -102,6 +102,9 @@ struct CodeRunner {
     static void callBound(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
     static void length(Interpreter& interpreter, const Op& op, Value& result);
+    // Its plain-number form for `_len(local)`: the length of the array,
+    // dictionary or string the variable holds (RunCalls.cpp).
+    static bool numberLength(Interpreter& interpreter, const Op& op, Number& out);
     static void arrayLiteral(Interpreter& interpreter, const Op& op, Value& result);
     static void member(Interpreter& interpreter, const Op& op, Value& result);
     static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,

@@ -319,6 +319,7 @@ private:
             if (call->builtin == BuiltinId::Len && call->args.size() == 1) {
                 Op& op = make(CodeRunner::length, node);
                 op.right = value(call->args[0], depth + 1);
+                if (op.right->run == CodeRunner::local) op.number = CodeRunner::numberLength;
                 return &op;
             }
             if (call->builtin != BuiltinId::Fun || call->args.empty() || !call->args[0] ||

@@ -2,7 +2,7 @@
 // arguments (and the defaults after them) fit on the native stack makes them
 // there and hands them to the callee's frame as they are; any other binds them
 // on the interpreter's argument stack (Interpreter::callFunction and
-// createObject).
+// createObject). `_len` of a local variable has a plain-number form here too.
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 
@@ -94,6 +94,26 @@ void CodeRunner::construct(Interpreter& interpreter, const Op& op, Value& result
     interpreter.enterClass(body, arguments.data());
     arguments.handedOver();
     interpreter.runClassBody(definition, body, result);
+}
+
+// What lengthOf gives for a set variable that holds something with a length;
+// false for anything else, which the general way reports.
+bool CodeRunner::numberLength(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* variable = interpreter.slotValue(op.right->slot, op.right->name);
+    switch (variable->type()) {
+    case ValueType::Array: {
+        const ArrayStorage* items = variable->array();
+        out = Number::integer(items ? static_cast<int32_t>(items->items.size()) : 0);
+        return true;
+    }
+    case ValueType::Dict: {
+        const DictStorage* entries = variable->dict();
+        out = Number::integer(entries ? static_cast<int32_t>(entries->entries.size()) : 0);
+        return true;
+    }
+    case ValueType::String: out = Number::integer(static_cast<int32_t>(variable->str().size())); return true;
+    default: return false;
+    }
 }
 
 // The other calls of a script function by name: too many arguments, or
