@@ -97,6 +97,13 @@ struct CodeRunner {
     template <bool kDefaults>
     static bool makeArguments(Interpreter& interpreter, const Op& op, const FunctionDefNode* definition,
                               size_t implicitParams, PendingArguments& arguments);
+    // The plain-number form of a call (with one argument per parameter) of a
+    // function whose body only returns an operator on its parameters and
+    // literals (returnsOnlyNumbers): such a call has no effect, so it is made
+    // in a frame of its own from the arguments' plain numbers; false, having
+    // changed nothing, wherever the general call could differ.
+    static bool numberCall(Interpreter& interpreter, const Op& op, Number& out);
+    static bool returnsOnlyNumbers(const FunctionDefNode* definition);
     // `Class(args)`: a new object.
     static void construct(Interpreter& interpreter, const Op& op, Value& result);
     static void callBound(Interpreter& interpreter, const Op& op, Value& result);

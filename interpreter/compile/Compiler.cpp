@@ -306,6 +306,8 @@ private:
             Op& op = make(handler, node);
             op.callee = call->target;
             for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
+            if (handler == CodeRunner::call && CodeRunner::returnsOnlyNumbers(call->target))
+                op.number = CodeRunner::numberCall;
             return &op;
         }
         case NodeKind::ArrayLiteral: {
