@@ -254,7 +254,9 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
     if (!interpreter.enterCall(member->token)) return;
     for (size_t number = count; number + 1 < params; ++number)
         if (!interpreter.methodDefault(definition, number, member->token, arguments.makeNext())) return;
-    values[0] = std::move(receiver);
+    // Self's place is still the empty value made for it: nothing to release.
+    std::destroy_at(&values[0]);
+    std::construct_at(&values[0], std::move(receiver));
     for (size_t i = 0; i < params; ++i) values[i].clearPath();
     const CompiledBody& body = interpreter.compiledBody(definition);
     interpreter.enterFunction(body, values);
