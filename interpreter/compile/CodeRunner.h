@@ -61,6 +61,8 @@ public:
     PendingArguments(const PendingArguments&) = delete;
     PendingArguments& operator=(const PendingArguments&) = delete;
     Value& makeNext() { return *new (&storage_[made_++ * sizeof(Value)]) Value(); }
+    // A copy of `source`, made in place.
+    Value& makeCopy(const Value& source) { return *new (&storage_[made_++ * sizeof(Value)]) Value(source); }
     Value* data() { return std::launder(reinterpret_cast<Value*>(storage_)); }
     // The values now belong to the frame that took them.
     void handedOver() { made_ = 0; }
@@ -95,11 +97,21 @@ struct CodeRunner {
     template <bool kDefaults>
     static bool makeArguments(Interpreter& interpreter, const Op& op, const FunctionDefNode* definition,
                               size_t implicitParams, PendingArguments& arguments);
+    // The plain-number form of a call (with one argument per parameter) of a
+    // function whose body only returns an operator on its parameters and
+    // literals (returnsOnlyNumbers): such a call has no effect, so it is made
+    // in a frame of its own from the arguments' plain numbers; false, having
+    // changed nothing, wherever the general call could differ.
+    static bool numberCall(Interpreter& interpreter, const Op& op, Number& out);
+    static bool returnsOnlyNumbers(const FunctionDefNode* definition);
     // `Class(args)`: a new object.
     static void construct(Interpreter& interpreter, const Op& op, Value& result);
     static void callBound(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
     static void length(Interpreter& interpreter, const Op& op, Value& result);
+    // Its plain-number form for `_len(local)`: the length of the array,
+    // dictionary or string the variable holds (RunCalls.cpp).
+    static bool numberLength(Interpreter& interpreter, const Op& op, Number& out);
     static void arrayLiteral(Interpreter& interpreter, const Op& op, Value& result);
     static void member(Interpreter& interpreter, const Op& op, Value& result);
     static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
@@ -197,6 +209,13 @@ struct CodeRunner {
     static bool numberField(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberLocalField(Interpreter& interpreter, const Op& op, Number& out);
     static bool fieldNumber(Interpreter& interpreter, const Op& op, const Value* object, Number& out);
+    // Fields of objects in local variables (RunFields.cpp): the field a
+    // numberLocalField operand reads; the plain-number form of operator `op`
+    // with such a field as an operand (null when neither is one); and
+    // `local.field = a op b` storing a plain number in place.
+    static Value* localField(Interpreter& interpreter, const Op& access);
+    static NumberHandler fieldNumberHandler(const Op& left, const Op& right, TokenKind op);
+    static void assignField(Interpreter& interpreter, const Op& op, Value& result);
     // An element of a local array, dictionary or object by a key that
     // peekOperand reads.
     static bool numberLocalEntry(Interpreter& interpreter, const Op& op, Number& out);

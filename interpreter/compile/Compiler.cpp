@@ -316,6 +316,8 @@ private:
             Op& op = make(handler, node);
             op.callee = call->target;
             for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
+            if (handler == CodeRunner::call && CodeRunner::returnsOnlyNumbers(call->target))
+                op.number = CodeRunner::numberCall;
             return &op;
         }
         case NodeKind::ArrayLiteral: {
@@ -329,6 +331,7 @@ private:
             if (call->builtin == BuiltinId::Len && call->args.size() == 1) {
                 Op& op = make(CodeRunner::length, node);
                 op.right = value(call->args[0], depth + 1);
+                if (op.right->run == CodeRunner::local) op.number = CodeRunner::numberLength;
                 return &op;
             }
             if (call->builtin != BuiltinId::Fun || call->args.empty() || !call->args[0] ||
@@ -394,6 +397,9 @@ private:
         op.right = operand(node->right, depth + 1);
         if (op.left->number && op.right->number)
             op.number = CodeRunner::numberHandler(numberOperand(op.left), numberOperand(op.right), kind);
+        if (NumberHandler withField =
+                op.number ? CodeRunner::fieldNumberHandler(*op.left, *op.right, kind) : nullptr)
+            op.number = withField;
         if (op.number) CodeRunner::bindWalkTest(op);
         op.numberValue = op.number != nullptr;
         op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
@@ -429,6 +435,7 @@ private:
                     op.site = memberSite(access->left, *op.key);
                 }
                 op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
+                if (op.key && op.numericStore) op.run = CodeRunner::assignField;
                 if (op.left && op.left->run == CodeRunner::local) fuseElementStore(op, node->value);
             }
             return &op;

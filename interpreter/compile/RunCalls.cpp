@@ -2,9 +2,12 @@
 // arguments (and the defaults after them) fit on the native stack makes them
 // there and hands them to the callee's frame as they are; any other binds them
 // on the interpreter's argument stack (Interpreter::callFunction and
-// createObject).
+// createObject). `_len` of a local variable has a plain-number form here too.
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
+#include "platform/Stack.h"
+
+#include <algorithm>
 
 namespace vorn {
 
@@ -17,13 +20,24 @@ template <bool kDefaults>
 bool CodeRunner::makeArguments(Interpreter& interpreter, const Op& op, const FunctionDefNode* definition,
                                size_t implicitParams, PendingArguments& arguments) {
     for (const Op* argument : op.list) {
-        Value& value = arguments.makeNext();
-        // An operator's plain number is what its value would be.
+        // An operator's plain number is what its value would be; a local
+        // variable that is set is copied as its read gives it, without the
+        // call.
         Number number;
         if (argument->numberValue && !interpreter.stopped_ && argument->number(interpreter, *argument, number)) {
-            number.store(value);
+            number.store(arguments.makeNext());
             continue;
         }
+        if (argument->run == local && !interpreter.stopped_) {
+            const Value* variable = interpreter.slotValue(argument->slot, argument->name);
+            if (!variable->isUndefined()) {
+                Value& value = arguments.makeCopy(*variable);
+                markLocalRead(value, argument->name);
+                value.clearPath();
+                continue;
+            }
+        }
+        Value& value = arguments.makeNext();
         argument->run(interpreter, *argument, value);
         if (value.isUndefined()) {
             interpreter.runtimeError("argument value error for " + definition->name + "\r\n", op.node->token);
@@ -83,6 +97,99 @@ void CodeRunner::construct(Interpreter& interpreter, const Op& op, Value& result
     interpreter.enterClass(body, arguments.data());
     arguments.handedOver();
     interpreter.runClassBody(definition, body, result);
+}
+
+namespace {
+
+// Whether `node` is made only of the parameters of `definition`, number
+// literals and operators on plain numbers, at most `depth` levels deep.
+bool isNumberOfParameters(const FunctionDefNode* definition, const SyntaxNode* node, int depth) {
+    if (!node || depth == 0) return false;
+    switch (node->kind) {
+    case NodeKind::NumberLiteral: return true;
+    case NodeKind::Name: {
+        auto* name = static_cast<const NameNode*>(node);
+        return !name->isGlobal && !name->isCall &&
+               std::find(definition->paramIds.begin(), definition->paramIds.end(), name->nameId) !=
+                   definition->paramIds.end();
+    }
+    case NodeKind::BinaryOp: {
+        auto* binary = static_cast<const BinaryOpNode*>(node);
+        switch (binary->op()) {
+        case TokenKind::Plus:
+        case TokenKind::Minus:
+        case TokenKind::Star:
+        case TokenKind::Slash:
+        case TokenKind::Percent:
+        case TokenKind::Equal:
+        case TokenKind::NotEqual:
+        case TokenKind::Less:
+        case TokenKind::LessEqual:
+        case TokenKind::Greater:
+        case TokenKind::GreaterEqual:
+            return isNumberOfParameters(definition, binary->left, depth - 1) &&
+                   isNumberOfParameters(definition, binary->right, depth - 1);
+        default: return false;
+        }
+    }
+    default: return false;
+    }
+}
+
+} // namespace
+
+bool CodeRunner::returnsOnlyNumbers(const FunctionDefNode* definition) {
+    constexpr int kDeepest = 32;
+    if (definition->kind != NodeKind::FunctionDef || definition->body.size() != 1 || !definition->body[0] ||
+        definition->body[0]->kind != NodeKind::Return)
+        return false;
+    return isNumberOfParameters(definition, static_cast<const ReturnNode*>(definition->body[0])->value, kDeepest);
+}
+
+// The arguments' plain numbers go into the callee's parameters as the values
+// they stand for; the returned operator's plain number is the call's value.
+// Anything else (an argument or result that is no plain number, a call
+// beyond the depth limit) is left to the general call, which then makes the
+// call, and reports, as always.
+bool CodeRunner::numberCall(Interpreter& interpreter, const Op& op, Number& out) {
+    if (interpreter.stopped_ || stackBelow(interpreter.stackLimit_) ||
+        interpreter.depth_ >= Interpreter::kMaxCallDepth)
+        return false;
+    Number arguments[InlineArguments::kCapacity];
+    size_t count = op.list.size();
+    for (size_t i = 0; i < count; ++i) {
+        const Op& argument = *op.list[i];
+        if (!argument.number || !argument.number(interpreter, argument, arguments[i])) return false;
+    }
+    const CompiledBody& body = interpreter.compiledBody(op.callee);
+    const Op* returned = body.statements.size() == 1 ? body.statements[0] : nullptr;
+    if (!returned || returned->run != returnStatement || !returned->left || !returned->left->number) return false;
+    ScopeFrame& frame = interpreter.enterFrame(body);
+    Variable* variables = frame.variables.data();
+    for (size_t i = 0; i < count; ++i) arguments[i].store(variables[i].value);
+    bool made = returned->left->number(interpreter, *returned->left, out);
+    interpreter.popFrame();
+    return made;
+}
+
+// What lengthOf gives for a set variable that holds something with a length;
+// false for anything else, which the general way reports.
+bool CodeRunner::numberLength(Interpreter& interpreter, const Op& op, Number& out) {
+    const Value* variable = interpreter.slotValue(op.right->slot, op.right->name);
+    switch (variable->type()) {
+    case ValueType::Array: {
+        const ArrayStorage* items = variable->array();
+        out = Number::integer(items ? static_cast<int32_t>(items->items.size()) : 0);
+        return true;
+    }
+    case ValueType::Dict: {
+        const DictStorage* entries = variable->dict();
+        out = Number::integer(entries ? static_cast<int32_t>(entries->entries.size()) : 0);
+        return true;
+    }
+    case ValueType::String: out = Number::integer(static_cast<int32_t>(variable->str().size())); return true;
+    default: return false;
+    }
 }
 
 // The other calls of a script function by name: too many arguments, or

@@ -279,15 +279,16 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
     arguments.makeNext();
     for (size_t i = 0; i < count; ++i) {
         const Op& argument = *op.list[i];
-        Value& value = arguments.makeNext();
-        // A local variable as `local` reads it, without the call; an
-        // operator's plain number is what its value would be.
-        const Value* variable = argument.run == local ? setLocal(interpreter, argument) : nullptr;
-        if (variable && !interpreter.stopped_) {
-            value = *variable;
-            markLocalRead(value, argument.name);
-            continue;
+        // A local variable that is set as `local` reads it, without the call;
+        // an operator's plain number is what its value would be.
+        if (argument.run == local && !interpreter.stopped_) {
+            const Value* variable = interpreter.slotValue(argument.slot, argument.name);
+            if (!variable->isUndefined()) {
+                markLocalRead(arguments.makeCopy(*variable), argument.name);
+                continue;
+            }
         }
+        Value& value = arguments.makeNext();
         Number number;
         if (argument.numberValue && !interpreter.stopped_ && argument.number(interpreter, argument, number)) {
             number.store(value);
@@ -316,7 +317,9 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
     if (!interpreter.enterCall(member->token)) return;
     for (size_t number = count; number + 1 < params; ++number)
         if (!interpreter.methodDefault(definition, number, member->token, arguments.makeNext())) return;
-    values[0] = std::move(receiver);
+    // Self's place is still the empty value made for it: nothing to release.
+    std::destroy_at(&values[0]);
+    std::construct_at(&values[0], std::move(receiver));
     for (size_t i = 0; i < params; ++i) values[i].clearPath();
     const CompiledBody& body = interpreter.compiledBody(definition);
     interpreter.enterFunction(body, values);

@@ -134,13 +134,14 @@ enum class FreeKind : uint8_t { Array, Dict, Path, Cell };
 
 // Freed small array storages kept by this thread, with their element buffers,
 // for the next small array: short-lived arrays (pairs from a dictionary walk,
-// literals in a loop) then cost no allocation. They stay registered, with a
-// count of zero. Sanitised builds keep none.
+// literals in a loop, the nodes of a tree of small arrays freed and built
+// again) then cost no allocation. They stay registered, with a count of zero.
+// Sanitised builds keep none.
 struct ArrayStorageCache {
 #ifdef VORN_SANITIZED
     static constexpr size_t kLimit = 0;
 #else
-    static constexpr size_t kLimit = 64;
+    static constexpr size_t kLimit = 1024;
 #endif
     static constexpr size_t kLargestKept = 32; // elements of capacity
     ArrayStorage* storages[kLimit > 0 ? kLimit : 1];
