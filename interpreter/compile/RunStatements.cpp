@@ -28,19 +28,27 @@ bool compareInts(TokenKind op, int32_t a, int32_t b) {
 }
 
 // Runs a branch; true when a signal ended it early (left in result).
-bool runBranch(Interpreter& interpreter, const std::vector<const Op*>& statements, Value& result) {
+// Made into each statement that runs one, as the loop passes below.
+[[gnu::always_inline]] inline bool runBranch(Interpreter& interpreter, const std::vector<const Op*>& statements,
+                                             Value& result) {
     for (const Op* statement : statements) {
         run(interpreter, statement, result);
-        if (result.signal() != ControlSignal::None && result.signal() != ControlSignal::OperandError) return true;
+        if (result.signal() == ControlSignal::None) [[likely]]
+            continue;
+        if (result.signal() != ControlSignal::OperandError) return true;
     }
     return false;
 }
 
 // The body of a loop: false when the loop must end (break, or return left in
-// the result); a continue just ends this pass.
-bool loopPass(Interpreter& interpreter, const std::vector<const Op*>& body, Value& result) {
+// the result); a continue just ends this pass. Most statements leave no
+// signal: that is the one test made after each. Made into each loop.
+[[gnu::always_inline]] inline bool loopPass(Interpreter& interpreter, const std::vector<const Op*>& body,
+                                            Value& result) {
     for (const Op* statement : body) {
         run(interpreter, statement, result);
+        if (result.signal() == ControlSignal::None) [[likely]]
+            continue;
         switch (result.signal()) {
         case ControlSignal::None:
         case ControlSignal::OperandError: continue;
