@@ -150,6 +150,8 @@ struct CodeRunner {
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
     template <TokenKind kOp>
     static void updateLocal(Interpreter& interpreter, const Op& op, Value& result);
+    template <TokenKind kOp>
+    static void updateGenerally(Interpreter& interpreter, const Op& op, Value& result);
     // `updateLocal` made for the arithmetic operator `op`; null for others.
     static OpHandler updateHandler(TokenKind op);
     // Evaluates a condition into `result` and tests it.

@@ -6,6 +6,8 @@
 #include "values/NumberOps.h"
 #include "values/Storage.h"
 
+#include <new>
+
 namespace vorn {
 namespace {
 
@@ -111,6 +113,25 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
 // would.
 template <TokenKind kOp>
 void CodeRunner::updateLocal(Interpreter& interpreter, const Op& op, Value& result) {
+    // An INT variable and amount, and a result that holds nothing (UNDEFINED
+    // without a path, as most statements leave it): neither has anything to
+    // release, so both are written over in place, a way that calls nothing
+    // and needs no stack frame.
+    Value& variable = *interpreter.slotValue(op.slot, op.name);
+    const Value& amount = op.right->right->constant;
+    Number number;
+    if (variable.is(ValueType::Int) && !variable.hasPath() && amount.is(ValueType::Int) &&
+        result.isUndefined() && !result.hasPath() && !interpreter.stopped_ &&
+        intOperation(kOp, variable.intValue(), amount.intValue(), number)) {
+        new (&result) Value();
+        new (&variable) Value(number.i);
+        return;
+    }
+    updateGenerally<kOp>(interpreter, op, result);
+}
+
+template <TokenKind kOp>
+[[gnu::noinline]] void CodeRunner::updateGenerally(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
     Value& variable = *interpreter.slotValue(op.slot, op.name);
