@@ -150,6 +150,7 @@ struct CodeRunner {
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
     template <TokenKind kOp>
     static void updateLocal(Interpreter& interpreter, const Op& op, Value& result);
+    // Its general way, out of line so that the quick one needs no frame.
     template <TokenKind kOp>
     static void updateGenerally(Interpreter& interpreter, const Op& op, Value& result);
     // `updateLocal` made for the arithmetic operator `op`; null for others.
