@@ -163,6 +163,10 @@ struct CodeRunner {
     static void block(Interpreter& interpreter, const Op& op, Value& result);
     static void ifStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void whileStatement(Interpreter& interpreter, const Op& op, Value& result);
+    template <TokenKind kCompare>
+    static void whileCompare(Interpreter& interpreter, const Op& op, Value& result);
+    // whileCompare made for a localTest `condition`'s comparison; null for another condition.
+    static OpHandler whileCompareHandler(const Op& condition);
     static void forStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void returnStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void breakStatement(Interpreter& interpreter, const Op& op, Value& result);

@@ -195,6 +195,7 @@ public:
             Op& op = make(CodeRunner::whileStatement, node);
             op.left = operand(statement->condition, 0);
             op.list = statements(statement->body);
+            if (OpHandler compare = CodeRunner::whileCompareHandler(*op.left)) op.run = compare;
             return &op;
         }
         case NodeKind::ForStmt: {

@@ -367,6 +367,42 @@ void CodeRunner::whileStatement(Interpreter& interpreter, const Op& op, Value& r
     result.reset();
 }
 
+// A while loop whose condition is a localTest: while both sides are INTs
+// the comparison, fixed when compiling, is made here as holds makes it.
+template <TokenKind kCompare>
+void CodeRunner::whileCompare(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    const Op& condition = *op.left;
+    const Op& limit = *condition.right;
+    for (;;) {
+        const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
+        const Value& right =
+            limit.run == local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
+        if (left.is(ValueType::Int) && right.is(ValueType::Int) && !interpreter.stopped_) {
+            result.reset();
+            if (!compareInts(kCompare, left.intValue(), right.intValue())) break;
+        } else if (!testCondition(interpreter, condition, result)) {
+            break;
+        }
+        if (!loopPass(interpreter, op.list, result)) return;
+    }
+    result.reset();
+}
+
+OpHandler CodeRunner::whileCompareHandler(const Op& condition) {
+    if (!condition.localTest) return nullptr;
+    switch (condition.op) {
+    case TokenKind::Less: return whileCompare<TokenKind::Less>;
+    case TokenKind::LessEqual: return whileCompare<TokenKind::LessEqual>;
+    case TokenKind::Greater: return whileCompare<TokenKind::Greater>;
+    case TokenKind::GreaterEqual: return whileCompare<TokenKind::GreaterEqual>;
+    case TokenKind::Equal: return whileCompare<TokenKind::Equal>;
+    case TokenKind::NotEqual: return whileCompare<TokenKind::NotEqual>;
+    default: return nullptr;
+    }
+}
+
 void CodeRunner::forStatement(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
