@@ -388,8 +388,10 @@ private:
         op.numberValue = op.number != nullptr;
         op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
                        (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);
-        op.literalTest = isComparison(kind) && op.number && numberOperand(op.left) == CodeRunner::Operand::Other &&
-                         op.right->number == CodeRunner::numberConstant && op.right->constant.is(ValueType::Int);
+        op.literalTest = isComparison(kind) && op.number &&
+                         numberOperand(op.left) == CodeRunner::Operand::Other &&
+                         op.right->number == CodeRunner::numberConstant &&
+                         op.right->constant.is(ValueType::Int);
         return &op;
     }
 

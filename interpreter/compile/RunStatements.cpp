@@ -31,8 +31,8 @@ bool compareInts(TokenKind op, int32_t a, int32_t b) {
 
 // Runs a branch; true when a signal ended it early (left in result).
 // Made into each statement that runs one, as the loop passes below.
-[[gnu::always_inline]] inline bool runBranch(Interpreter& interpreter, const std::vector<const Op*>& statements,
-                                             Value& result) {
+[[gnu::always_inline]] inline bool runBranch(Interpreter& interpreter,
+                                             const std::vector<const Op*>& statements, Value& result) {
     for (const Op* statement : statements) {
         run(interpreter, statement, result);
         if (result.signal() == ControlSignal::None) [[likely]]
