@@ -170,6 +170,9 @@ struct CodeRunner {
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
     template <TokenKind kOp>
     static void updateLocal(Interpreter& interpreter, const Op& op, Value& result);
+    // Its general way, out of line so that the quick one needs no frame.
+    template <TokenKind kOp>
+    static void updateGenerally(Interpreter& interpreter, const Op& op, Value& result);
     // `updateLocal` made for the arithmetic operator `op`; null for others.
     static OpHandler updateHandler(TokenKind op);
     // Evaluates a condition into `result` and tests it.
@@ -180,6 +183,10 @@ struct CodeRunner {
     static void block(Interpreter& interpreter, const Op& op, Value& result);
     static void ifStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void whileStatement(Interpreter& interpreter, const Op& op, Value& result);
+    template <TokenKind kCompare>
+    static void whileCompare(Interpreter& interpreter, const Op& op, Value& result);
+    // whileCompare made for a localTest `condition`'s comparison; null for another condition.
+    static OpHandler whileCompareHandler(const Op& condition);
     static void forStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void returnStatement(Interpreter& interpreter, const Op& op, Value& result);
     static void breakStatement(Interpreter& interpreter, const Op& op, Value& result);

@@ -52,6 +52,10 @@ struct Op {
     // A comparison of a local variable with a local variable or a literal,
     // which conditions test directly when both are INTs.
     bool localTest = false;
+    // A comparison of an operand that has only its own plain-number form
+    // (a call, a member, an operator) with an INT literal, which conditions
+    // test with that form directly.
+    bool literalTest = false;
     // An operator on values with a plain-number form: when that form applies,
     // the operation's value is that plain number.
     bool numberValue = false;

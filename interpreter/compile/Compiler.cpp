@@ -205,6 +205,7 @@ public:
             Op& op = make(CodeRunner::whileStatement, node);
             op.left = operand(statement->condition, 0);
             op.list = loopBody(statement->body);
+            if (OpHandler compare = CodeRunner::whileCompareHandler(*op.left)) op.run = compare;
             return &op;
         }
         case NodeKind::ForStmt: {
@@ -404,6 +405,10 @@ private:
         op.numberValue = op.number != nullptr;
         op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
                        (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);
+        op.literalTest = isComparison(kind) && op.number &&
+                         numberOperand(op.left) == CodeRunner::Operand::Other &&
+                         op.right->number == CodeRunner::numberConstant &&
+                         op.right->constant.is(ValueType::Int);
         return &op;
     }
 

@@ -112,11 +112,18 @@ const Value* CodeRunner::peekOperand(Interpreter& interpreter, const Op& op) {
 
 namespace {
 
-// peekOperand with its two common cases, a literal and a local variable, inline.
+// peekOperand with its common cases inline: a literal, a local variable, and
+// an element of a local array at a literal index (`pair[0]`).
 inline const Value* peek(Interpreter& interpreter, const Op& op) {
     if (op.run == CodeRunner::constant) return &op.constant;
-    if (op.run != CodeRunner::local) return CodeRunner::peekOperand(interpreter, op);
-    return CodeRunner::setLocal(interpreter, op);
+    if (op.run == CodeRunner::local) return CodeRunner::setLocal(interpreter, op);
+    if (op.run == CodeRunner::indexOperand && op.left->run == CodeRunner::local &&
+        op.right->run == CodeRunner::constant && op.right->constant.is(ValueType::Int)) {
+        const ArrayStorage* storage = CodeRunner::slot(interpreter, *op.left)->array();
+        auto at = static_cast<uint32_t>(op.right->constant.intValue()); // a negative index is out of range
+        return storage && at < storage->items.size() ? &storage->items[at] : nullptr;
+    }
+    return CodeRunner::peekOperand(interpreter, op);
 }
 
 // Where `local[key]` (numberLocalEntry's form) lives without evaluating

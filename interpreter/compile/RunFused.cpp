@@ -7,6 +7,8 @@
 #include "compile/NumberShapes.h"
 #include "eval/Interpreter.h"
 
+#include <new>
+
 namespace vorn {
 
 namespace {
@@ -90,16 +92,23 @@ OpHandler CodeRunner::assignNumberHandler(TokenKind op, Operand left, Operand ri
     return withArithmetic<MakeAssign>(op, left, right);
 }
 
+// Two plain numbers without a path and a result that holds nothing: nothing
+// has anything to release, so the target and the result are written over in
+// place, a way that calls nothing. Anything else goes assignLocal's way,
+// which copies a set local as this does.
 void CodeRunner::copyLocal(Interpreter& interpreter, const Op& op, Value& result) {
-    result.reset();
-    if (interpreter.stopped_) return;
     const Op& value = *op.right;
     const Value& source = *interpreter.slotValue(value.slot, value.name);
-    if (source.is(ValueType::Int) || source.is(ValueType::Float)) {
-        copyLocalRead(*interpreter.slotValue(op.slot, op.name), source, value.name);
+    Value& target = *interpreter.slotValue(op.slot, op.name);
+    if ((source.is(ValueType::Int) || source.is(ValueType::Float)) && !source.hasPath() &&
+        (target.is(ValueType::Int) || target.is(ValueType::Float)) && !target.hasPath() &&
+        result.isUndefined() && !result.hasPath() && !interpreter.stopped_) {
+        new (&result) Value();
+        new (&target) Value(Value::view(source));
+        markLocalRead(target, value.name);
         return;
     }
-    assignValue(interpreter, op, result);
+    assignLocal(interpreter, op, result);
 }
 
 void CodeRunner::copyIntoElement(Interpreter& interpreter, const Op& op, Value& result) {

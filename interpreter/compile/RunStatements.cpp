@@ -6,6 +6,8 @@
 #include "values/NumberOps.h"
 #include "values/Storage.h"
 
+#include <new>
+
 namespace vorn {
 namespace {
 
@@ -28,19 +30,27 @@ bool compareInts(TokenKind op, int32_t a, int32_t b) {
 }
 
 // Runs a branch; true when a signal ended it early (left in result).
-bool runBranch(Interpreter& interpreter, const std::vector<const Op*>& statements, Value& result) {
+// Made into each statement that runs one, as the loop passes below.
+[[gnu::always_inline]] inline bool runBranch(Interpreter& interpreter,
+                                             const std::vector<const Op*>& statements, Value& result) {
     for (const Op* statement : statements) {
         run(interpreter, statement, result);
-        if (result.signal() != ControlSignal::None && result.signal() != ControlSignal::OperandError) return true;
+        if (result.signal() == ControlSignal::None) [[likely]]
+            continue;
+        if (result.signal() != ControlSignal::OperandError) return true;
     }
     return false;
 }
 
 // The body of a loop: false when the loop must end (break, or return left in
-// the result); a continue just ends this pass.
-bool loopPass(Interpreter& interpreter, const std::vector<const Op*>& body, Value& result) {
+// the result); a continue just ends this pass. Most statements leave no
+// signal: that is the one test made after each. Made into each loop.
+[[gnu::always_inline]] inline bool loopPass(Interpreter& interpreter, const std::vector<const Op*>& body,
+                                            Value& result) {
     for (const Op* statement : body) {
         run(interpreter, statement, result);
+        if (result.signal() == ControlSignal::None) [[likely]]
+            continue;
         switch (result.signal()) {
         case ControlSignal::None:
         case ControlSignal::OperandError: continue;
@@ -103,6 +113,25 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
 // would.
 template <TokenKind kOp>
 void CodeRunner::updateLocal(Interpreter& interpreter, const Op& op, Value& result) {
+    // An INT variable and amount, and a result that holds nothing (UNDEFINED
+    // without a path, as most statements leave it): neither has anything to
+    // release, so both are written over in place, a way that calls nothing
+    // and needs no stack frame.
+    Value& variable = *interpreter.slotValue(op.slot, op.name);
+    const Value& amount = op.right->right->constant;
+    Number number;
+    if (variable.is(ValueType::Int) && !variable.hasPath() && amount.is(ValueType::Int) &&
+        result.isUndefined() && !result.hasPath() && !interpreter.stopped_ &&
+        intOperation(kOp, variable.intValue(), amount.intValue(), number)) {
+        new (&result) Value();
+        new (&variable) Value(number.i);
+        return;
+    }
+    updateGenerally<kOp>(interpreter, op, result);
+}
+
+template <TokenKind kOp>
+[[gnu::noinline]] void CodeRunner::updateGenerally(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
     Value& variable = *interpreter.slotValue(op.slot, op.name);
@@ -272,6 +301,14 @@ inline bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Val
             result.reset();
             return compareInts(condition.op, left.intValue(), right.intValue());
         }
+    } else if (condition.literalTest && !interpreter.stopped_) {
+        // The operand's own form, then the comparison on two INTs, as the
+        // comparison's plain-number form makes them.
+        Number left;
+        if (condition.left->number(interpreter, *condition.left, left) && !left.isFloat) {
+            result.reset();
+            return compareInts(condition.op, left.i, condition.right->constant.intValue());
+        }
     }
     return testCondition(interpreter, condition, result);
 }
@@ -328,6 +365,42 @@ void CodeRunner::whileStatement(Interpreter& interpreter, const Op& op, Value& r
         if (!loopPass(interpreter, op.list, result)) return;
     }
     result.reset();
+}
+
+// A while loop whose condition is a localTest: while both sides are INTs
+// the comparison, fixed when compiling, is made here as holds makes it.
+template <TokenKind kCompare>
+void CodeRunner::whileCompare(Interpreter& interpreter, const Op& op, Value& result) {
+    result.reset();
+    if (interpreter.stopped_) return;
+    const Op& condition = *op.left;
+    const Op& limit = *condition.right;
+    for (;;) {
+        const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
+        const Value& right =
+            limit.run == local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
+        if (left.is(ValueType::Int) && right.is(ValueType::Int) && !interpreter.stopped_) {
+            result.reset();
+            if (!compareInts(kCompare, left.intValue(), right.intValue())) break;
+        } else if (!testCondition(interpreter, condition, result)) {
+            break;
+        }
+        if (!loopPass(interpreter, op.list, result)) return;
+    }
+    result.reset();
+}
+
+OpHandler CodeRunner::whileCompareHandler(const Op& condition) {
+    if (!condition.localTest) return nullptr;
+    switch (condition.op) {
+    case TokenKind::Less: return whileCompare<TokenKind::Less>;
+    case TokenKind::LessEqual: return whileCompare<TokenKind::LessEqual>;
+    case TokenKind::Greater: return whileCompare<TokenKind::Greater>;
+    case TokenKind::GreaterEqual: return whileCompare<TokenKind::GreaterEqual>;
+    case TokenKind::Equal: return whileCompare<TokenKind::Equal>;
+    case TokenKind::NotEqual: return whileCompare<TokenKind::NotEqual>;
+    default: return nullptr;
+    }
 }
 
 void CodeRunner::forStatement(Interpreter& interpreter, const Op& op, Value& result) {
