@@ -132,10 +132,6 @@ struct CodeRunner {
     // Their common part: 1 when the walk is over in the iterator's direction, as `kAtLimit` tells.
     template <bool (DictIteratorCell::*kAtLimit)(const Value&)>
     static bool iteratorAtLimit(Interpreter& interpreter, const Op& op, Number& out);
-    // `d.end(it) == 0` and the like: the comparison's plain-number form.
-    static void bindWalkTest(Op& op);
-    template <bool (DictIteratorCell::*kAtLimit)(const Value&)>
-    static bool walkTest(Interpreter& interpreter, const Op& op, Number& out);
     // Whether `op`, an argument of a call, may be read without an effect: a
     // local variable, a literal, or the absent argument of `()`.
     static bool isQuietArgument(const Op& op);

@@ -401,7 +401,6 @@ private:
         if (NumberHandler withField =
                 op.number ? CodeRunner::fieldNumberHandler(*op.left, *op.right, kind) : nullptr)
             op.number = withField;
-        if (op.number) CodeRunner::bindWalkTest(op);
         op.numberValue = op.number != nullptr;
         op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
                        (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);

@@ -93,33 +93,6 @@ bool CodeRunner::numberIteratorRend(Interpreter& interpreter, const Op& op, Numb
     return iteratorAtLimit<&DictIteratorCell::atFirst>(interpreter, op, out);
 }
 
-// `d.end(it) == 0` and `d.rend(it) != 0`: a walk's end or rend, served by
-// iteratorAtLimit's handlers, compared with an INT literal.
-void CodeRunner::bindWalkTest(Op& op) {
-    if ((op.op != TokenKind::Equal && op.op != TokenKind::NotEqual) || op.right->run != constant ||
-        !op.right->constant.is(ValueType::Int))
-        return;
-    if (op.left->number == numberIteratorEnd) op.number = walkTest<&DictIteratorCell::atEnd>;
-    if (op.left->number == numberIteratorRend) op.number = walkTest<&DictIteratorCell::atFirst>;
-}
-
-// The comparison as its plain-number form makes it, the step's answer read at once.
-template <bool (DictIteratorCell::*kAtLimit)(const Value&)>
-bool CodeRunner::walkTest(Interpreter& interpreter, const Op& op, Number& out) {
-    const Op& step = *op.left;
-    const Value* dictionary = interpreter.slotValue(step.left->slot, step.left->name);
-    const Value* iterator = interpreter.slotValue(step.list[0]->slot, step.list[0]->name);
-    Number limit;
-    if (DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator))
-        limit = Number::integer((cell->*kAtLimit)(*dictionary) ? 1 : 0);
-    else if (!step.number(interpreter, step, limit))
-        return false;
-    int32_t literal = op.right->constant.intValue();
-    if (limit.isFloat) return floatOperation(op.op, limit.f, static_cast<double>(literal), out);
-    out = Number::integer((limit.i == literal) == (op.op == TokenKind::Equal) ? 1 : 0);
-    return true;
-}
-
 // `pair = d.get(it)` (assignDictPair's form) with the dictionary and the
 // iterator in local variables.
 void CodeRunner::bindWalkPair(Op& op) {
