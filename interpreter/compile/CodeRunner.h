@@ -174,6 +174,8 @@ struct CodeRunner {
     // Evaluates a condition into `result` and tests it.
     static bool holds(Interpreter& interpreter, const Op& condition, Value& result);
     static bool testCondition(Interpreter& interpreter, const Op& condition, Value& result);
+    template <TokenKind kCompare>
+    static bool localTestHolds(Interpreter& interpreter, const Op& condition, Value& result);
     // Runs a loop's step: `i++` on an INT in place.
     static void step(Interpreter& interpreter, const Op& step, Value& result);
     static void block(Interpreter& interpreter, const Op& op, Value& result);

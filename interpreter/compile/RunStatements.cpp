@@ -7,6 +7,7 @@
 #include "values/Storage.h"
 
 #include <new>
+#include <type_traits>
 
 namespace vorn {
 namespace {
@@ -367,24 +368,44 @@ void CodeRunner::whileStatement(Interpreter& interpreter, const Op& op, Value& r
     result.reset();
 }
 
-// A while loop whose condition is a localTest: while both sides are INTs
-// the comparison, fixed when compiling, is made here as holds makes it.
+// A localTest condition of a loop: while both sides are INTs the comparison,
+// fixed when compiling, is made here as holds makes it.
+template <TokenKind kCompare>
+inline bool CodeRunner::localTestHolds(Interpreter& interpreter, const Op& condition, Value& result) {
+    const Op& limit = *condition.right;
+    const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
+    const Value& right = limit.run == local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
+    if (left.is(ValueType::Int) && right.is(ValueType::Int) && !interpreter.stopped_) {
+        result.reset();
+        return compareInts(kCompare, left.intValue(), right.intValue());
+    }
+    return testCondition(interpreter, condition, result);
+}
+
+// What `made` makes for a comparison operator `op`, handed over as a
+// std::integral_constant; null for other operators.
+template <class Make>
+static OpHandler forComparison(TokenKind op, Make made) {
+    using K = TokenKind;
+    switch (op) {
+    case K::Less: return made(std::integral_constant<K, K::Less>{});
+    case K::LessEqual: return made(std::integral_constant<K, K::LessEqual>{});
+    case K::Greater: return made(std::integral_constant<K, K::Greater>{});
+    case K::GreaterEqual: return made(std::integral_constant<K, K::GreaterEqual>{});
+    case K::Equal: return made(std::integral_constant<K, K::Equal>{});
+    case K::NotEqual: return made(std::integral_constant<K, K::NotEqual>{});
+    default: return nullptr;
+    }
+}
+
+// A while loop whose condition is a localTest.
 template <TokenKind kCompare>
 void CodeRunner::whileCompare(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
     const Op& condition = *op.left;
-    const Op& limit = *condition.right;
     for (;;) {
-        const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
-        const Value& right =
-            limit.run == local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
-        if (left.is(ValueType::Int) && right.is(ValueType::Int) && !interpreter.stopped_) {
-            result.reset();
-            if (!compareInts(kCompare, left.intValue(), right.intValue())) break;
-        } else if (!testCondition(interpreter, condition, result)) {
-            break;
-        }
+        if (!localTestHolds<kCompare>(interpreter, condition, result)) break;
         if (!loopPass(interpreter, op.list, result)) return;
     }
     result.reset();
@@ -392,15 +413,7 @@ void CodeRunner::whileCompare(Interpreter& interpreter, const Op& op, Value& res
 
 OpHandler CodeRunner::whileCompareHandler(const Op& condition) {
     if (!condition.localTest) return nullptr;
-    switch (condition.op) {
-    case TokenKind::Less: return whileCompare<TokenKind::Less>;
-    case TokenKind::LessEqual: return whileCompare<TokenKind::LessEqual>;
-    case TokenKind::Greater: return whileCompare<TokenKind::Greater>;
-    case TokenKind::GreaterEqual: return whileCompare<TokenKind::GreaterEqual>;
-    case TokenKind::Equal: return whileCompare<TokenKind::Equal>;
-    case TokenKind::NotEqual: return whileCompare<TokenKind::NotEqual>;
-    default: return nullptr;
-    }
+    return forComparison(condition.op, [](auto compare) -> OpHandler { return whileCompare<compare()>; });
 }
 
 void CodeRunner::forStatement(Interpreter& interpreter, const Op& op, Value& result) {
@@ -424,20 +437,11 @@ void CodeRunner::countingFor(Interpreter& interpreter, const Op& op, Value& resu
     if (interpreter.stopped_) return;
     for (const Op* statement : op.init) run(interpreter, statement, result);
     const Op& condition = *op.left;
-    const Op& limit = *condition.right;
     const Op& counter = *op.other[0];
     auto amount = static_cast<uint32_t>(counter.right->right->constant.intValue());
     if (counter.right->op == TokenKind::Minus) amount = 0u - amount;
     for (;;) {
-        const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
-        const Value& right =
-            limit.run == local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
-        if (left.is(ValueType::Int) && right.is(ValueType::Int) && !interpreter.stopped_) {
-            result.reset();
-            if (!compareInts(kCompare, left.intValue(), right.intValue())) break;
-        } else if (!testCondition(interpreter, condition, result)) {
-            break;
-        }
+        if (!localTestHolds<kCompare>(interpreter, condition, result)) break;
         if (!loopPass(interpreter, op.list, result)) return;
         Value& variable = *interpreter.slotValue(counter.slot, counter.name);
         if (variable.is(ValueType::Int) && !interpreter.stopped_) {
@@ -456,15 +460,7 @@ OpHandler CodeRunner::countingForHandler(const Op& op) {
     if (counter.run != updateLocal<TokenKind::Plus> && counter.run != updateLocal<TokenKind::Minus>)
         return nullptr;
     if (!counter.right->right->constant.is(ValueType::Int)) return nullptr;
-    switch (op.left->op) {
-    case TokenKind::Less: return countingFor<TokenKind::Less>;
-    case TokenKind::LessEqual: return countingFor<TokenKind::LessEqual>;
-    case TokenKind::Greater: return countingFor<TokenKind::Greater>;
-    case TokenKind::GreaterEqual: return countingFor<TokenKind::GreaterEqual>;
-    case TokenKind::Equal: return countingFor<TokenKind::Equal>;
-    case TokenKind::NotEqual: return countingFor<TokenKind::NotEqual>;
-    default: return nullptr;
-    }
+    return forComparison(op.left->op, [](auto compare) -> OpHandler { return countingFor<compare()>; });
 }
 
 void CodeRunner::returnStatement(Interpreter& interpreter, const Op& op, Value& result) {
