@@ -127,6 +127,7 @@ struct CodeRunner {
     static void bindIteratorStep(Op& op);
     static void localIteratorNext(Interpreter& interpreter, const Op& op, Value& result);
     static void localIteratorStep(Interpreter& interpreter, const Op& op, Value& result);
+    static const Value* advanceLocalWalk(Interpreter& interpreter, const Op& op, Value& result);
     static bool numberIteratorEnd(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberIteratorRend(Interpreter& interpreter, const Op& op, Number& out);
     // Their common part: 1 when the walk is over in the iterator's direction, as `kAtLimit` tells.

@@ -46,33 +46,38 @@ void CodeRunner::bindIteratorStep(Op& op) {
     if (op.number && op.methods == &tableRowsOf(MethodCode::rend)) op.number = numberIteratorRend;
 }
 
-// next gives the iterator as its variable reads.
-void CodeRunner::localIteratorNext(Interpreter& interpreter, const Op& op, Value& result) {
+// The step of `d.next(it)` on local variables: the walk advanced, and the
+// iterator's variable given; null when they are no walk, which then went
+// the table's way into `result`.
+const Value* CodeRunner::advanceLocalWalk(Interpreter& interpreter, const Op& op, Value& result) {
     const Value* dictionary = interpreter.slotValue(op.left->slot, op.left->name);
     const Value* iterator = interpreter.slotValue(op.list[0]->slot, op.list[0]->name);
     DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
-    if (!cell) return localTableMethod(interpreter, op, result);
+    if (!cell) {
+        localTableMethod(interpreter, op, result);
+        return nullptr;
+    }
     result.reset();
     cell->advance(*dictionary);
+    if (!op.operandOnly && iterator->signal() == ControlSignal::OperandError)
+        interpreter.runtimeError("unsupported operand type", op.node->token);
+    return iterator;
+}
+
+// next gives the iterator as its variable reads.
+void CodeRunner::localIteratorNext(Interpreter& interpreter, const Op& op, Value& result) {
+    const Value* iterator = advanceLocalWalk(interpreter, op, result);
+    if (!iterator) return;
     // A copy made in place of the empty result: nothing to release.
     std::destroy_at(&result);
     std::construct_at(&result, *iterator);
     result.clearPath();
     markLocalRead(result, op.list[0]->name);
-    if (!op.operandOnly && result.signal() == ControlSignal::OperandError)
-        interpreter.runtimeError("unsupported operand type", op.node->token);
 }
 
 // next as a statement of a loop's body, whose value nobody sees: the step alone.
 void CodeRunner::localIteratorStep(Interpreter& interpreter, const Op& op, Value& result) {
-    const Value* dictionary = interpreter.slotValue(op.left->slot, op.left->name);
-    const Value* iterator = interpreter.slotValue(op.list[0]->slot, op.list[0]->name);
-    DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
-    if (!cell) return localTableMethod(interpreter, op, result);
-    result.reset();
-    cell->advance(*dictionary);
-    if (!op.operandOnly && iterator->signal() == ControlSignal::OperandError)
-        interpreter.runtimeError("unsupported operand type", op.node->token);
+    advanceLocalWalk(interpreter, op, result);
 }
 
 template <bool (DictIteratorCell::*kAtLimit)(const Value&)>
