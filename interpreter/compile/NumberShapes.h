@@ -80,6 +80,15 @@ struct ShapedOperand {
     }
 };
 
+// The plain-number form of the operator `kOp` for operands read as given.
+template <TokenKind kOp>
+struct MakeNumberHandler {
+    template <class Left, class Right>
+    static NumberHandler made() {
+        return NumberOperator<kOp>::template shaped<Left, Right>;
+    }
+};
+
 // Calls `Make::template made<Left, Right>()` with the operand readers named by
 // the two operand kinds.
 template <class Make, class Left>

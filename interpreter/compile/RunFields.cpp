@@ -29,14 +29,6 @@ struct FieldOperand {
     }
 };
 
-// The plain-number form of the operator `kOp` for operands read as given.
-template <TokenKind kOp>
-struct MakeFieldHandler {
-    template <class Left, class Right> static NumberHandler made() {
-        return shapes::NumberOperator<kOp>::template shaped<Left, Right>;
-    }
-};
-
 // How one operand is read: a field, a local variable, a literal, or its own
 // plain-number form.
 enum class Reader : uint8_t { Field, Local, Constant, Other };
@@ -81,7 +73,7 @@ NumberHandler CodeRunner::fieldNumberHandler(const Op& left, const Op& right, To
     if (leftReader != Reader::Field && rightReader != Reader::Field) return nullptr;
     switch (op) {
 #define VORN_FIELD_OPERATOR(kind)                                                                            \
-    case TokenKind::kind: return withReaders<MakeFieldHandler<TokenKind::kind>>(leftReader, rightReader);
+    case TokenKind::kind: return withReaders<shapes::MakeNumberHandler<TokenKind::kind>>(leftReader, rightReader);
         VORN_FIELD_OPERATOR(Plus)
         VORN_FIELD_OPERATOR(Minus)
         VORN_FIELD_OPERATOR(Star)

@@ -28,31 +28,22 @@ auto withArithmetic(TokenKind op, CodeRunner::Operand left, CodeRunner::Operand 
     }
 }
 
-// The plain-number form of an operator made for its operands' kinds.
-template <TokenKind kOp>
-struct MakeNumberHandler {
-    template <class Left, class Right>
-    static NumberHandler made() {
-        return shapes::NumberOperator<kOp>::template shaped<Left, Right>;
-    }
-};
-
 } // namespace
 
 NumberHandler CodeRunner::numberHandler(Operand left, Operand right, TokenKind op) {
-    if (NumberHandler arithmetic = withArithmetic<MakeNumberHandler>(op, left, right)) return arithmetic;
+    if (NumberHandler arithmetic = withArithmetic<shapes::MakeNumberHandler>(op, left, right)) return arithmetic;
     switch (op) {
-    case TokenKind::Equal: return shapes::withOperands<MakeNumberHandler<TokenKind::Equal>>(left, right);
+    case TokenKind::Equal: return shapes::withOperands<shapes::MakeNumberHandler<TokenKind::Equal>>(left, right);
     case TokenKind::NotEqual:
-        return shapes::withOperands<MakeNumberHandler<TokenKind::NotEqual>>(left, right);
-    case TokenKind::Less: return shapes::withOperands<MakeNumberHandler<TokenKind::Less>>(left, right);
+        return shapes::withOperands<shapes::MakeNumberHandler<TokenKind::NotEqual>>(left, right);
+    case TokenKind::Less: return shapes::withOperands<shapes::MakeNumberHandler<TokenKind::Less>>(left, right);
     case TokenKind::LessEqual:
-        return shapes::withOperands<MakeNumberHandler<TokenKind::LessEqual>>(left, right);
-    case TokenKind::Greater: return shapes::withOperands<MakeNumberHandler<TokenKind::Greater>>(left, right);
+        return shapes::withOperands<shapes::MakeNumberHandler<TokenKind::LessEqual>>(left, right);
+    case TokenKind::Greater: return shapes::withOperands<shapes::MakeNumberHandler<TokenKind::Greater>>(left, right);
     case TokenKind::GreaterEqual:
-        return shapes::withOperands<MakeNumberHandler<TokenKind::GreaterEqual>>(left, right);
-    case TokenKind::AndAnd: return shapes::withOperands<MakeNumberHandler<TokenKind::AndAnd>>(left, right);
-    case TokenKind::OrOr: return shapes::withOperands<MakeNumberHandler<TokenKind::OrOr>>(left, right);
+        return shapes::withOperands<shapes::MakeNumberHandler<TokenKind::GreaterEqual>>(left, right);
+    case TokenKind::AndAnd: return shapes::withOperands<shapes::MakeNumberHandler<TokenKind::AndAnd>>(left, right);
+    case TokenKind::OrOr: return shapes::withOperands<shapes::MakeNumberHandler<TokenKind::OrOr>>(left, right);
     default: return nullptr; // an operator that takes no numbers
     }
 }
