@@ -10,7 +10,11 @@ time and peak resident memory with the Vorn/Lua and Vorn/Python ratios of both a
 their geometric means. A language that fails (missing program, crash, timeout,
 wrong output) is reported in the table and left out of the means.
 
-Usage: python3 bench/compare.py [--vorn build/Vorn] [--repeat N] [name ...]
+All programs run on one processor (the first this script may use, or --cpu),
+because the processors of a machine can differ in speed: a ratio of two times
+taken on different ones says little.
+
+Usage: python3 bench/compare.py [--vorn build/Vorn] [--repeat N] [--cpu N] [name ...]
 """
 
 import argparse
@@ -188,7 +192,16 @@ def main():
     parser.add_argument("--python", default="python3.11")
     parser.add_argument("--repeat", type=int, default=1, help="runs per program; the fastest counts")
     parser.add_argument("--timeout", type=float, default=600.0, help="seconds allowed per run")
+    parser.add_argument("--cpu", type=int, help="the processor to run every program on")
     options = parser.parse_args()
+
+    allowed = os.sched_getaffinity(0)
+    cpu = min(allowed) if options.cpu is None else options.cpu
+    if cpu not in allowed:
+        print(f"processor {cpu} is not available; available: {sorted(allowed)}", file=sys.stderr)
+        return 1
+    os.sched_setaffinity(0, {cpu})  # the programs inherit it
+    print(f"running on processor {cpu}", flush=True)
 
     names, unknown = benchmark_names(options.names)
     for name in unknown:
