@@ -12,7 +12,7 @@ wrong output) is reported in the table and left out of the means.
 
 All programs run on one processor (the first this script may use, or --cpu),
 because the processors of a machine can differ in speed: a ratio of two times
-taken on different ones says little.
+taken on different ones says little. With --repeat the languages take turns.
 
 Usage: python3 bench/compare.py [--vorn build/Vorn] [--repeat N] [--cpu N] [name ...]
 """
@@ -115,15 +115,19 @@ def normalised(output):
     return lines
 
 
-def best_of(command, repeat, timeout):
-    """Runs a program `repeat` times and keeps the fastest successful run."""
-    best = None
+def best_of_each(commands, repeat, timeout):
+    """Runs each language's program `repeat` times, in turns (one run of each,
+    then the next round), so that a machine whose speed drifts slows them all
+    alike; keeps each one's fastest successful run, or its first failure."""
+    best = {}
     for _ in range(repeat):
-        outcome = run_program(command, timeout)
-        if not outcome.ok:
-            return outcome
-        if best is None or outcome.seconds < best.seconds:
-            best = outcome
+        for language, command in commands.items():
+            kept = best.get(language)
+            if kept is not None and not kept.ok:
+                continue
+            outcome = run_program(command, timeout)
+            if kept is None or not outcome.ok or outcome.seconds < kept.seconds:
+                best[language] = outcome
     return best
 
 
@@ -213,6 +217,7 @@ def main():
     results = {}
     for name in names:
         outcomes = {}
+        commands = {}
         for language in LANGUAGES:
             script = name + EXTENSIONS[language]
             if not os.path.exists(os.path.join(BENCH_DIR, script)):
@@ -221,7 +226,9 @@ def main():
                 else:
                     outcomes[language] = Outcome(failure=f"no {script}", absent=True)
                 continue
-            outcomes[language] = best_of([programs[language], script], options.repeat, options.timeout)
+            commands[language] = [programs[language], script]
+        outcomes.update(best_of_each(commands, options.repeat, options.timeout))
+        outcomes = {language: outcomes[language] for language in LANGUAGES}
         check_agreement(outcomes)
         results[name] = outcomes
         summary = "  ".join(
