@@ -215,13 +215,13 @@ public:
     // plain number: as assigning Value(number), in a few stores when the old
     // value holds nothing counted.
     void assignInt(int32_t number) {
-        if ((header_.flags & kCounted) || path_) reset();
+        if (!holdsNothing()) reset();
         header_ = Header{static_cast<uint8_t>(ValueType::Int), 0, 0, 0, 0};
         payload_.p = nullptr;
         payload_.i = number;
     }
     void assignFloat(double number) {
-        if ((header_.flags & kCounted) || path_) reset();
+        if (!holdsNothing()) reset();
         header_ = Header{static_cast<uint8_t>(ValueType::Float), 0, 0, 0, 0};
         payload_.f = number;
     }
@@ -265,6 +265,9 @@ public:
     // --- index path -----------------------------------------------------------------
     const PathNode* path() const { return path_; }
     bool hasPath() const { return path_ != nullptr; }
+    // Nothing counted and no path: dropping or writing over this value
+    // releases nothing (numbers, UNDEFINED and handles without a path).
+    bool holdsNothing() const { return !(header_.flags & kCounted) && !path_; }
     void clearPath() {
         if (path_) releasePath();
         path_ = nullptr;
