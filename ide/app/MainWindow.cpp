@@ -5,6 +5,7 @@
 #include "core/AutoIndent.h"
 #include "core/FileBytes.h"
 #include "core/RunScript.h"
+#include "core/UnsavedChanges.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -158,9 +159,9 @@ void MainWindow::addToRecent(const std::string& path) {
         rebuildRecentMenu();
 }
 
-void MainWindow::promptToSave() {
-    if (document_.modified && interaction_->askToSave(this))
-        save();
+bool MainWindow::mayCloseDocument() {
+    return vorn::ide::mayCloseDocument(
+        document_.modified, [this] { return interaction_->askToSave(this); }, [this] { return save(); });
 }
 
 bool MainWindow::loadFile(const QString& path) {
@@ -184,7 +185,8 @@ bool MainWindow::loadFile(const QString& path) {
 }
 
 void MainWindow::newDocument() {
-    promptToSave();
+    if (!mayCloseDocument())
+        return;
     editor_->setReadOnly(false);
     editor_->loadText(kSampleProgram);
     document_ = Document{};
@@ -192,7 +194,8 @@ void MainWindow::newDocument() {
 }
 
 void MainWindow::open() {
-    promptToSave();
+    if (!mayCloseDocument())
+        return;
     bool firstTime = settings_.value("Init", "Dir", "").empty();
     QString chosen = interaction_->openFileName(this, firstTime ? setup_.programFolder : QString());
     if (chosen.isEmpty())
@@ -203,7 +206,8 @@ void MainWindow::open() {
 }
 
 void MainWindow::openSample() {
-    promptToSave();
+    if (!mayCloseDocument())
+        return;
     QString samples = setup_.programFolder + QStringLiteral("/examples");
     QString chosen = interaction_->openFileName(this, QFileInfo(samples).isDir() ? samples : setup_.programFolder);
     if (!chosen.isEmpty() && !loadFile(chosen))
@@ -214,7 +218,8 @@ void MainWindow::openRecent(int slot) {
     std::string path = recent_.slot(slot);
     if (path.empty())
         return;
-    promptToSave();
+    if (!mayCloseDocument())
+        return;
     if (!loadFile(displayPath(path))) {
         interaction_->warn(this, QStringLiteral(" Open file error!"));
         recent_.clearSlot(slot);
@@ -240,29 +245,29 @@ bool MainWindow::writeDocument(const QString& path, const QString& failureText) 
     return true;
 }
 
-void MainWindow::save() {
-    if (document_.path.empty()) {
-        saveAs();
-        return;
-    }
+bool MainWindow::save() {
+    if (document_.path.empty())
+        return saveAs();
     if (!writeDocument(displayPath(document_.path), QStringLiteral("Save file error!")))
-        return;
+        return false;
     document_.modified = false;
     // The title flickers once as a sign that the file was saved.
     setWindowTitle(QStringLiteral("Vorn"));
     QTimer::singleShot(50, this, &MainWindow::setTitle);
+    return true;
 }
 
-void MainWindow::saveAs() {
+bool MainWindow::saveAs() {
     QString chosen = interaction_->saveFileName(this);
     if (chosen.isEmpty())
-        return;
+        return false;
     if (!writeDocument(chosen, chosen + QStringLiteral(" Save file error!")))
-        return;
+        return false;
     document_.path = localPath(chosen);
     document_.modified = false;
     setTitle();
     addToRecent(document_.path);
+    return true;
 }
 
 void MainWindow::run(bool thirtyTwoBit) {
@@ -370,8 +375,10 @@ void MainWindow::onDoubleClick() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    promptToSave();
-    event->accept();
+    if (mayCloseDocument())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace vorn::ide

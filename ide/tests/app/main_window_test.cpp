@@ -160,36 +160,113 @@ class MainWindowTest : public QObject {
         QCOMPARE(fileBytes(cp936), std::string("\xD6\xD0"));
 
         answers_.saveNames = QStringList{path(QStringLiteral("no folder/x.vn"))};
+        answers_.whenAsked = SaveChoice::Discard; // the unsavable change
         window.newDocument();
         window.saveAs();
         QCOMPARE(answers_.warnings.last(), path(QStringLiteral("no folder/x.vn")) + QStringLiteral(" Save file error!"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Vorn"));
     }
 
-    void theModifiedPromptSavesOnlyWhenAnsweredOk() {
-        QString first = path(QStringLiteral("first.vn"));
-        QString second = path(QStringLiteral("second.vn"));
-        writeFile(first, "one");
-        writeFile(second, "two");
-        MainWindow& window = start(first);
-        type(QStringLiteral("changed "));
-        QVERIFY(window.document().modified);
-        answers_.openNames = QStringList{second};
-        window.open(); // Cancel: the new file opens and the change is gone
-        QCOMPARE(answers_.questions, 1);
-        QCOMPARE(fileBytes(first), std::string("one"));
-        QCOMPARE(window.editor()->text(), std::string("two"));
-        QVERIFY(!window.document().modified);
+    // Each action that closes or replaces a changed document, with each answer
+    // to the modified prompt. The document: a file ("file"), a file whose
+    // folder was removed so that Save fails ("unwritable"), or an untitled one
+    // whose Save as dialog is cancelled ("untitled") or given a name ("named").
+    void theModifiedPromptLosesNothingUnlessTold_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<QString>("savedText"); // the file's bytes afterwards
+        const QString sample = QStringLiteral("\nmain()\n{\n\tprint(\"Hello World\");\n}");
+        for (const char* action : {"close", "new", "open", "sample", "recent"}) {
+            auto row = [&](const char* document, SaveChoice answer, bool goesOn, const QString& saved) {
+                QTest::addRow("%s, %s, %d", action, document, int(answer))
+                    << QString::fromLatin1(action) << QString::fromLatin1(document) << int(answer) << goesOn << saved;
+            };
+            row("file", SaveChoice::Cancel, false, QStringLiteral("one"));
+            row("file", SaveChoice::Discard, true, QStringLiteral("one"));
+            row("file", SaveChoice::Save, true, QStringLiteral("changed one"));
+            row("unwritable", SaveChoice::Save, false, QStringLiteral("<none>"));
+            row("untitled", SaveChoice::Save, false, QStringLiteral("one"));
+            row("named", SaveChoice::Save, true, QStringLiteral("changed ") + sample);
+        }
+    }
 
-        window.newDocument(); // unchanged: no question
-        QCOMPARE(answers_.questions, 1);
+    void theModifiedPromptLosesNothingUnlessTold() {
+        QFETCH(QString, action);
+        QFETCH(QString, document);
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        QFETCH(QString, savedText);
+        QString second = path(QStringLiteral("second.vn"));
+        QString first = path(QStringLiteral("sub/first.vn"));
+        QString named = path(QStringLiteral("named.vn"));
+        QDir(home_->path()).mkpath(QStringLiteral("sub"));
+        writeFile(second, "two");
+        writeFile(first, "one");
+        MainWindow& window = start(second);
+        bool titled = document == QStringLiteral("file") || document == QStringLiteral("unwritable");
+        if (titled) {
+            answers_.openNames = QStringList{first};
+            window.open();
+        } else {
+            window.newDocument();
+        }
+        int secondSlot = titled ? 2 : 1;
         window.editor()->send(QsciScintillaBase::SCI_GOTOPOS, 0);
-        type(QStringLiteral("//"));
-        answers_.saveWhenAsked = true;
-        answers_.saveNames = QStringList{path(QStringLiteral("saved.vn"))};
-        window.close();
-        QCOMPARE(answers_.questions, 2);
-        QCOMPARE(fileBytes(path(QStringLiteral("saved.vn"))), "//" + std::string("\nmain()\n{\n\tprint(\"Hello World\");\n}"));
+        type(QStringLiteral("changed "));
+        if (document == QStringLiteral("unwritable"))
+            QVERIFY(QDir(path(QStringLiteral("sub"))).removeRecursively());
+        if (document == QStringLiteral("named"))
+            answers_.saveNames = QStringList{named};
+        const std::string textBefore = window.editor()->text();
+        const QString titleBefore = window.windowTitle();
+        answers_.whenAsked = static_cast<SaveChoice>(answer);
+        answers_.openNames = QStringList{second};
+        const qsizetype dialogsBefore = answers_.openStartFolders.size();
+
+        bool closed = false;
+        if (action == QStringLiteral("close"))
+            closed = window.close();
+        else if (action == QStringLiteral("new"))
+            window.newDocument();
+        else if (action == QStringLiteral("open"))
+            window.open();
+        else if (action == QStringLiteral("sample"))
+            window.openSample();
+        else
+            window.openRecent(secondSlot);
+
+        QCOMPARE(answers_.questions, 1);
+        QString savedPath = document == QStringLiteral("named") ? named : first; // untitled: first stays as it was
+        QCOMPARE(QString::fromStdString(fileBytes(savedPath)), savedText);
+        if (!goesOn) {
+            QCOMPARE(window.editor()->text(), textBefore);
+            QVERIFY(window.document().modified);
+            QCOMPARE(window.windowTitle(), titleBefore);
+            QCOMPARE(answers_.openStartFolders.size(), dialogsBefore); // no file dialog after Cancel
+            QVERIFY(!closed);
+        } else if (action == QStringLiteral("close")) {
+            QVERIFY(closed);
+        } else if (action == QStringLiteral("new")) {
+            QCOMPARE(window.editor()->text(), std::string("\nmain()\n{\n\tprint(\"Hello World\");\n}"));
+            QCOMPARE(window.windowTitle(), QStringLiteral("Vorn"));
+        } else {
+            QCOMPARE(window.editor()->text(), std::string("two"));
+            QVERIFY(!window.document().modified);
+        }
+        QCOMPARE(answers_.warnings.size(), document == QStringLiteral("unwritable") ? 1 : 0);
+    }
+
+    void anUnchangedDocumentIsLeftWithoutAQuestion() {
+        QString file = path(QStringLiteral("file.vn"));
+        writeFile(file, "one");
+        MainWindow& window = start(file);
+        window.newDocument();
+        answers_.openNames = QStringList{file};
+        window.open();
+        QVERIFY(window.close());
+        QCOMPARE(answers_.questions, 0);
     }
 
     void saveAsMovesTheDocumentAndTheRecentList() {
