@@ -8,12 +8,15 @@
 #include "core/RunScript.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,7 +91,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QDir(settingsFolder()).exists());
         QCOMPARE(recentEntries(), QStringList{});
         QCOMPARE(window.fileMenu()->actions().size(), 8); // the recent-files popup is the eighth item
-        QCOMPARE(window.fileMenu()->actions().at(7)->text(), QStringLiteral("Recent files"));
+        QCOMPARE(window.fileMenu()->actions().at(7)->text().remove(QLatin1Char('&')), QStringLiteral("Recent files"));
     }
 
     void aMissingFileArgumentIsCreatedBySave() {
@@ -507,6 +510,98 @@ class MainWindowTest : public QObject {
         QCOMPARE(window.editor()->send(QsciScintillaBase::SCI_GETSELECTIONSTART), 0L);
         QTest::keyClick(window.editor()->viewport(), Qt::Key_F3);
         QCOMPARE(window.editor()->send(QsciScintillaBase::SCI_GETSELECTIONSTART), 4L);
+    }
+
+    void menusShowTheirKeysAsShortcuts() {
+        MainWindow& window = start();
+        const QList<QPair<QString, QKeySequence>> expected = {
+            {QStringLiteral("File/Open..."), QKeySequence(QStringLiteral("Ctrl+O"))},
+            {QStringLiteral("File/Save"), QKeySequence(QStringLiteral("Ctrl+S"))},
+            {QStringLiteral("File/New"), QKeySequence()},
+            {QStringLiteral("Edit/Redo"), QKeySequence(QStringLiteral("Ctrl+Y"))},
+            {QStringLiteral("Edit/Undo"), QKeySequence(QStringLiteral("Ctrl+Z"))},
+            {QStringLiteral("Edit/Copy"), QKeySequence(QStringLiteral("Ctrl+C"))},
+            {QStringLiteral("Edit/Cut"), QKeySequence(QStringLiteral("Ctrl+X"))},
+            {QStringLiteral("Edit/Paste"), QKeySequence(QStringLiteral("Ctrl+P"))},
+            {QStringLiteral("Edit/Delete"), QKeySequence(QStringLiteral("Del"))},
+            {QStringLiteral("Edit/Select All"), QKeySequence(QStringLiteral("Ctrl+A"))},
+            {QStringLiteral("Edit/Find and Replace"), QKeySequence(QStringLiteral("Ctrl+F"))},
+            {QStringLiteral("Edit/Find Next"), QKeySequence(QStringLiteral("F3"))},
+            {QStringLiteral("Run/Run"), QKeySequence(QStringLiteral("F5"))},
+            {QStringLiteral("Run/Run (32 bit)"), QKeySequence()},
+        };
+        QMap<QString, QKeySequence> items;
+        QStringList mnemonics;
+        for (QAction* menuAction : window.menuBar()->actions()) {
+            QString title = menuAction->text();
+            QCOMPARE(title.count(QLatin1Char('&')), 1);
+            mnemonics << title.mid(title.indexOf(QLatin1Char('&')) + 1, 1).toUpper();
+            title.remove(QLatin1Char('&'));
+            for (QAction* item : menuAction->menu()->actions()) {
+                QVERIFY2(!item->text().contains(QStringLiteral("  ")), qPrintable(item->text()));
+                items.insert(title + QLatin1Char('/') + item->text().remove(QLatin1Char('&')), item->shortcut());
+            }
+        }
+        QCOMPARE(mnemonics, (QStringList{"F", "E", "R", "O", "H"}));
+        for (const auto& [item, keys] : expected) {
+            QVERIFY2(items.contains(item), qPrintable(item));
+            QCOMPARE(items.value(item), keys);
+        }
+    }
+
+    void lineNumbersFitTheLastLineAndTheFont() {
+        QString file = path(QStringLiteral("lines.vn"));
+        writeFile(file, std::string(8, '\n'));
+        MainWindow& window = start(file);
+        ScintillaEditor* editor = window.editor();
+        auto widthOf = [editor](const char* digits) {
+            return editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, digits);
+        };
+        QCOMPARE(editor->lineNumberWidth() - widthOf("9"), 8L);
+        editor->send(QsciScintillaBase::SCI_DOCUMENTEND);
+        editor->replaceSelection(std::string(1186, '\n')); // 1195 lines
+        QCOMPARE(editor->send(QsciScintillaBase::SCI_GETLINECOUNT), 1195L);
+        QCOMPARE(editor->lineNumberWidth() - widthOf("9999"), 8L);
+        long smallFont = editor->lineNumberWidth();
+        editor->configure(EditorSettings{20, 0});
+        QCOMPARE(editor->lineNumberWidth() - widthOf("9999"), 8L);
+        QVERIFY(editor->lineNumberWidth() > smallFont);
+        editor->loadText("x");
+        QCOMPARE(editor->lineNumberWidth() - widthOf("9"), 8L);
+    }
+
+    void theDarkThemeColoursTheMarginAndScrollBars() {
+        MainWindow& window = start();
+        ScintillaEditor* editor = window.editor();
+        auto lightness = [](long colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).lightness(); };
+        QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)) > 128);
+        editor->configure(EditorSettings{12, 1});
+        QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)) < 64);
+        QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_LINENUMBER)) > 128);
+        for (QScrollBar* bar : {editor->verticalScrollBar(), editor->horizontalScrollBar()}) {
+            QVERIFY(bar->palette().color(QPalette::Window).lightness() < 64);
+            QVERIFY(bar->palette().color(QPalette::Button).lightness() < 128);
+        }
+        editor->configure(EditorSettings{12, 0}); // back to Classic: nothing dark is left
+        QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)) > 128);
+        QCOMPARE(editor->verticalScrollBar()->palette().color(QPalette::Window),
+                 QApplication::palette(editor->verticalScrollBar()).color(QPalette::Window));
+    }
+
+    void theHorizontalScrollBarShowsOnlyForWideLines() {
+        QString narrow = path(QStringLiteral("narrow.vn"));
+        QString wide = path(QStringLiteral("wide.vn"));
+        writeFile(narrow, "main()\n{\n}\n");
+        writeFile(wide, "x = \"" + std::string(400, 'w') + "\";\n");
+        MainWindow& window = start(narrow);
+        showAndPaint();
+        QScrollBar* bar = window.editor()->horizontalScrollBar();
+        QVERIFY(!bar->isVisible());
+        answers_.openNames = QStringList{wide, narrow};
+        window.open();
+        QTRY_VERIFY(bar->isVisible());
+        window.open();
+        QTRY_VERIFY(!bar->isVisible());
     }
 
     void helpLinksAboutAndNewWindow() {
