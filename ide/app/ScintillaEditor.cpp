@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFrame>
 #include <QPalette>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
@@ -90,25 +91,31 @@ void ScintillaEditor::fitLineNumberMargin(bool force) {
 
 void ScintillaEditor::themeFrame(bool dark) {
     if (!dark) {
-        // The margin keeps the component's own colours; the frame and the
-        // scroll bars take the application's again.
+        // The margin keeps the component's own colours; the scroll bars and
+        // the corner between them take the application's again.
+        for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+            bar->setStyleSheet(QString());
         setPalette(QPalette());
         return;
     }
     SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_LINENUMBER), kDarkMarginFore);
     SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_LINENUMBER), kDarkMarginBack);
-    // The scroll bars and the corner between them draw with these roles.
+    // A style sheet, since not every widget style draws scroll bars in the
+    // palette's colours.
+    const QString sheet = QStringLiteral("QScrollBar { background: %1; border: none; margin: 0; }"
+                                         "QScrollBar:vertical { width: 14px; }"
+                                         "QScrollBar:horizontal { height: 14px; }"
+                                         "QScrollBar::handle { background: %2; border-radius: 4px; margin: 3px; }"
+                                         "QScrollBar::handle:hover { background: %3; }"
+                                         "QScrollBar::handle:vertical { min-height: 24px; }"
+                                         "QScrollBar::handle:horizontal { min-width: 24px; }"
+                                         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                                         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                              .arg(kDarkScrollGroove.name(), kDarkScrollHandle.name(), kDarkMarginFore.name());
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        bar->setStyleSheet(sheet);
     QPalette palette;
-    palette.setColor(QPalette::Window, kDarkScrollGroove);
-    palette.setColor(QPalette::Base, kDarkScrollGroove);
-    palette.setColor(QPalette::Button, kDarkScrollHandle);
-    palette.setColor(QPalette::Light, kDarkScrollHandle.lighter(130));
-    palette.setColor(QPalette::Midlight, kDarkScrollHandle.lighter(115));
-    palette.setColor(QPalette::Mid, kDarkScrollGroove.lighter(130));
-    palette.setColor(QPalette::Dark, kDarkScrollGroove.darker(130));
-    palette.setColor(QPalette::Shadow, Qt::black);
-    palette.setColor(QPalette::ButtonText, kDarkMarginFore);
-    palette.setColor(QPalette::WindowText, kDarkMarginFore);
+    palette.setColor(QPalette::Window, kDarkScrollGroove); // the corner between the bars
     setPalette(palette);
 }
 

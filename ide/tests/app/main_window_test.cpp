@@ -8,7 +8,6 @@
 #include "core/RunScript.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -571,21 +570,33 @@ class MainWindowTest : public QObject {
     }
 
     void theDarkThemeColoursTheMarginAndScrollBars() {
-        MainWindow& window = start();
+        QString file = path(QStringLiteral("long.vn"));
+        writeFile(file, std::string(300, '\n'));
+        MainWindow& window = start(file);
+        showAndPaint();
         ScintillaEditor* editor = window.editor();
+        // The commonest lightness among the vertical scroll bar's pixels.
+        auto scrollBarLightness = [editor] {
+            QImage image = editor->verticalScrollBar()->grab().toImage();
+            QMap<int, int> counts;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ++counts[image.pixelColor(x, y).lightness()];
+            int commonest = -1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (commonest < 0 || it.value() > counts.value(commonest))
+                    commonest = it.key();
+            return commonest;
+        };
         auto lightness = [](long colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).lightness(); };
         QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)) > 128);
         editor->configure(EditorSettings{12, 1});
         QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)) < 64);
         QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_LINENUMBER)) > 128);
-        for (QScrollBar* bar : {editor->verticalScrollBar(), editor->horizontalScrollBar()}) {
-            QVERIFY(bar->palette().color(QPalette::Window).lightness() < 64);
-            QVERIFY(bar->palette().color(QPalette::Button).lightness() < 128);
-        }
+        QCOMPARE(scrollBarLightness(), 40); // as drawn: the groove and the handle
         editor->configure(EditorSettings{12, 0}); // back to Classic: nothing dark is left
         QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)) > 128);
-        QCOMPARE(editor->verticalScrollBar()->palette().color(QPalette::Window),
-                 QApplication::palette(editor->verticalScrollBar()).color(QPalette::Window));
+        QVERIFY(scrollBarLightness() > 128);
     }
 
     void theHorizontalScrollBarShowsOnlyForWideLines() {
