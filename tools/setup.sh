@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libbenchmark-dev libjsoncpp-dev
   python3 lua5.4 curl wrk
   clang libclang-rt-14-dev valgrind
-  qt6-base-dev libqscintilla2-qt6-dev
+  qt6-base-dev libqscintilla2-qt6-dev desktop-file-utils pkg-config
 )
 
 # missing_packages <package...>: prints those not installed yet, one a line.

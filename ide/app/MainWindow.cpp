@@ -5,6 +5,7 @@
 #include "core/AutoIndent.h"
 #include "core/FileBytes.h"
 #include "core/RunScript.h"
+#include "core/UnsavedChanges.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -62,62 +63,48 @@ MainWindow::MainWindow(WindowSetup setup, std::unique_ptr<UserInteraction> inter
 }
 
 void MainWindow::buildMenus() {
-    auto add = [this](QMenu* menu, const char* text, auto command) {
+    auto add = [this](QMenu* menu, const char* text, auto command, const QKeySequence& keys = {}) {
         QAction* action = menu->addAction(QString::fromUtf8(text));
+        action->setShortcut(keys);
         connect(action, &QAction::triggered, this, command);
         return action;
     };
     auto send = [this](unsigned int message) { return [this, message] { editor_->send(message); }; };
 
-    fileMenu_ = menuBar()->addMenu(QStringLiteral("File"));
-    add(fileMenu_, "New Window", &MainWindow::startNewWindow);
+    fileMenu_ = menuBar()->addMenu(QStringLiteral("&File"));
+    add(fileMenu_, "New &Window", &MainWindow::startNewWindow);
     fileMenu_->addSeparator();
-    add(fileMenu_, "New", &MainWindow::newDocument);
-    add(fileMenu_, "Open...    Ctrl+O", &MainWindow::open);
-    add(fileMenu_, "Save        Ctrl+S", &MainWindow::save);
-    add(fileMenu_, "Save as...", &MainWindow::saveAs);
-    add(fileMenu_, "Sample...", &MainWindow::openSample);
-    recentMenu_ = fileMenu_->addMenu(QStringLiteral("Recent files"));
+    add(fileMenu_, "&New", &MainWindow::newDocument);
+    add(fileMenu_, "&Open...", &MainWindow::open, QKeySequence(Qt::CTRL | Qt::Key_O));
+    add(fileMenu_, "&Save", &MainWindow::save, QKeySequence(Qt::CTRL | Qt::Key_S));
+    add(fileMenu_, "Save &as...", &MainWindow::saveAs);
+    add(fileMenu_, "Sa&mple...", &MainWindow::openSample);
+    recentMenu_ = fileMenu_->addMenu(QStringLiteral("&Recent files"));
 
-    QMenu* edit = menuBar()->addMenu(QStringLiteral("Edit"));
-    add(edit, "Redo                  Ctrl+Y", send(QsciScintillaBase::SCI_REDO));
-    add(edit, "Undo                  Ctrl+Z", send(QsciScintillaBase::SCI_UNDO));
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    add(edit, "&Redo", send(QsciScintillaBase::SCI_REDO), QKeySequence(Qt::CTRL | Qt::Key_Y));
+    add(edit, "&Undo", send(QsciScintillaBase::SCI_UNDO), QKeySequence(Qt::CTRL | Qt::Key_Z));
     edit->addSeparator();
-    add(edit, "Copy                  Ctrl+C", send(QsciScintillaBase::SCI_COPY));
-    add(edit, "Cut                     Ctrl+X", send(QsciScintillaBase::SCI_CUT));
-    add(edit, "Paste                  Ctrl+P", send(QsciScintillaBase::SCI_PASTE));
-    add(edit, "Delete                 Del", send(QsciScintillaBase::SCI_CLEAR));
-    add(edit, "Select All             Ctrl+A", send(QsciScintillaBase::SCI_SELECTALL));
+    add(edit, "&Copy", send(QsciScintillaBase::SCI_COPY), QKeySequence(Qt::CTRL | Qt::Key_C));
+    add(edit, "Cu&t", send(QsciScintillaBase::SCI_CUT), QKeySequence(Qt::CTRL | Qt::Key_X));
+    add(edit, "&Paste", send(QsciScintillaBase::SCI_PASTE), QKeySequence(Qt::CTRL | Qt::Key_P));
+    add(edit, "&Delete", send(QsciScintillaBase::SCI_CLEAR), QKeySequence(Qt::Key_Delete));
+    add(edit, "Select &All", send(QsciScintillaBase::SCI_SELECTALL), QKeySequence(Qt::CTRL | Qt::Key_A));
     edit->addSeparator();
-    add(edit, "Find and Replace   Ctrl+F", &MainWindow::showFind);
-    add(edit, "Find Next              F3", &MainWindow::findNext);
+    add(edit, "&Find and Replace", &MainWindow::showFind, QKeySequence(Qt::CTRL | Qt::Key_F));
+    add(edit, "Find &Next", &MainWindow::findNext, QKeySequence(Qt::Key_F3));
 
-    QMenu* runMenu = menuBar()->addMenu(QStringLiteral("Run"));
-    add(runMenu, "Run  F5", [this] { run(false); });
-    add(runMenu, "Run (32 bit)", [this] { run(true); });
+    QMenu* runMenu = menuBar()->addMenu(QStringLiteral("&Run"));
+    add(runMenu, "&Run", [this] { run(false); }, QKeySequence(Qt::Key_F5));
+    add(runMenu, "Run (&32 bit)", [this] { run(true); });
 
-    QMenu* option = menuBar()->addMenu(QStringLiteral("Option"));
-    add(option, "Settings", &MainWindow::showSettings);
+    QMenu* option = menuBar()->addMenu(QStringLiteral("&Option"));
+    add(option, "&Settings", &MainWindow::showSettings);
 
-    QMenu* help = menuBar()->addMenu(QStringLiteral("Help"));
-    add(help, "About", &MainWindow::showAbout);
-    add(help, "Tutorial", &MainWindow::openTutorial);
-    add(help, "Visit Website...", &MainWindow::openWebsite);
-
-    // The menu texts name the keys themselves, so the keys live on the window.
-    auto key = [this](const QKeySequence& sequence, auto command) {
-        auto* action = new QAction(this);
-        action->setShortcut(sequence);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, command);
-        addAction(action);
-    };
-    key(QKeySequence(Qt::Key_F3), &MainWindow::findNext);
-    key(QKeySequence(Qt::Key_F5), [this] { run(false); });
-    key(QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::showFind);
-    key(QKeySequence(Qt::CTRL | Qt::Key_S), &MainWindow::save);
-    key(QKeySequence(Qt::CTRL | Qt::Key_O), &MainWindow::open);
-    key(QKeySequence(Qt::CTRL | Qt::Key_P), send(QsciScintillaBase::SCI_PASTE));
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    add(help, "&About", &MainWindow::showAbout);
+    add(help, "&Tutorial", &MainWindow::openTutorial);
+    add(help, "&Visit Website...", &MainWindow::openWebsite);
 }
 
 void MainWindow::startUp() {
@@ -158,9 +145,9 @@ void MainWindow::addToRecent(const std::string& path) {
         rebuildRecentMenu();
 }
 
-void MainWindow::promptToSave() {
-    if (document_.modified && interaction_->askToSave(this))
-        save();
+bool MainWindow::mayCloseDocument() {
+    return vorn::ide::mayCloseDocument(
+        document_.modified, [this] { return interaction_->askToSave(this); }, [this] { return save(); });
 }
 
 bool MainWindow::loadFile(const QString& path) {
@@ -178,13 +165,14 @@ bool MainWindow::loadFile(const QString& path) {
     setTitle();
     addToRecent(document_.path);
     if (text.readOnly)
-        interaction_->warn(this, path + QStringLiteral(" is neither UTF-8 nor code page 936 text; it is open "
-                                                       "read-only so that it cannot be saved changed."));
+        interaction_->warn(this, path + QStringLiteral(" is neither UTF-8 nor code page 936 text, so it is open "
+                                                       "read-only: saving it could change its bytes."));
     return true;
 }
 
 void MainWindow::newDocument() {
-    promptToSave();
+    if (!mayCloseDocument())
+        return;
     editor_->setReadOnly(false);
     editor_->loadText(kSampleProgram);
     document_ = Document{};
@@ -192,7 +180,8 @@ void MainWindow::newDocument() {
 }
 
 void MainWindow::open() {
-    promptToSave();
+    if (!mayCloseDocument())
+        return;
     bool firstTime = settings_.value("Init", "Dir", "").empty();
     QString chosen = interaction_->openFileName(this, firstTime ? setup_.programFolder : QString());
     if (chosen.isEmpty())
@@ -203,7 +192,8 @@ void MainWindow::open() {
 }
 
 void MainWindow::openSample() {
-    promptToSave();
+    if (!mayCloseDocument())
+        return;
     QString samples = setup_.programFolder + QStringLiteral("/examples");
     QString chosen = interaction_->openFileName(this, QFileInfo(samples).isDir() ? samples : setup_.programFolder);
     if (!chosen.isEmpty() && !loadFile(chosen))
@@ -214,7 +204,8 @@ void MainWindow::openRecent(int slot) {
     std::string path = recent_.slot(slot);
     if (path.empty())
         return;
-    promptToSave();
+    if (!mayCloseDocument())
+        return;
     if (!loadFile(displayPath(path))) {
         interaction_->warn(this, QStringLiteral(" Open file error!"));
         recent_.clearSlot(slot);
@@ -240,29 +231,29 @@ bool MainWindow::writeDocument(const QString& path, const QString& failureText) 
     return true;
 }
 
-void MainWindow::save() {
-    if (document_.path.empty()) {
-        saveAs();
-        return;
-    }
+bool MainWindow::save() {
+    if (document_.path.empty())
+        return saveAs();
     if (!writeDocument(displayPath(document_.path), QStringLiteral("Save file error!")))
-        return;
+        return false;
     document_.modified = false;
     // The title flickers once as a sign that the file was saved.
     setWindowTitle(QStringLiteral("Vorn"));
     QTimer::singleShot(50, this, &MainWindow::setTitle);
+    return true;
 }
 
-void MainWindow::saveAs() {
+bool MainWindow::saveAs() {
     QString chosen = interaction_->saveFileName(this);
     if (chosen.isEmpty())
-        return;
+        return false;
     if (!writeDocument(chosen, chosen + QStringLiteral(" Save file error!")))
-        return;
+        return false;
     document_.path = localPath(chosen);
     document_.modified = false;
     setTitle();
     addToRecent(document_.path);
+    return true;
 }
 
 void MainWindow::run(bool thirtyTwoBit) {
@@ -370,8 +361,10 @@ void MainWindow::onDoubleClick() {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    promptToSave();
-    event->accept();
+    if (mayCloseDocument())
+        event->accept();
+    else
+        event->ignore();
 }
 
 } // namespace vorn::ide

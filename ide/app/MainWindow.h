@@ -39,8 +39,9 @@ class MainWindow : public QMainWindow {
     void newDocument();
     void open();
     void openSample();
-    void save();
-    void saveAs();
+    // true once the document was written.
+    bool save();
+    bool saveAs();
     void run(bool thirtyTwoBit);
     void openRecent(int slot);
     void showFind();
@@ -67,7 +68,8 @@ class MainWindow : public QMainWindow {
     void rebuildRecentMenu();
     void addToRecent(const std::string& path);
     void applySettings();
-    void promptToSave();
+    // The modified prompt: false when the pending action must not go on.
+    bool mayCloseDocument();
     bool loadFile(const QString& path);
     // Encodes and writes the editor's text; false after reporting why not.
     bool writeDocument(const QString& path, const QString& failureText);

@@ -2,6 +2,8 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QPalette>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <vector>
@@ -14,6 +16,8 @@ constexpr int kDefaultStyle = 32;
 constexpr int kCLikeLexer = 3;
 constexpr int kUtf8CodePage = 65001;
 constexpr int kLineNumberMargin = 2;
+// Blank pixels beside the widest line number.
+constexpr long kLineNumberPadding = 8;
 
 const char* const kKeywords =
     "break class continue return else false for if self true null while func main static global";
@@ -35,6 +39,19 @@ const ThemeColours kDark{QColor(128, 128, 128), QColor(0, 0, 0),       QColor(0,
                          QColor(127, 255, 0),   QColor(255, 255, 255), QColor(80, 80, 80),
                          QColor(255, 255, 255), QColor(0, 128, 255),   true};
 
+// The Dark theme's margin and frame: a little lighter than the text's black.
+const QColor kDarkMarginFore(150, 150, 150);
+const QColor kDarkMarginBack(32, 32, 32);
+const QColor kDarkScrollGroove(40, 40, 40);
+const QColor kDarkScrollHandle(88, 88, 88);
+
+int decimalDigits(long number) {
+    int digits = 1;
+    for (; number >= 10; number /= 10)
+        ++digits;
+    return digits;
+}
+
 // Sci_TextToFind as the component's messages take it.
 struct TextToFind {
     long cpMin;
@@ -48,6 +65,58 @@ struct TextToFind {
 
 ScintillaEditor::ScintillaEditor(QWidget* parent) : QsciScintillaBase(parent) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // The horizontal scroll bar appears once a line is wider than the window.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
+    SendScintilla(SCI_SETSCROLLWIDTHTRACKING, 1);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int, const char*, int, int linesAdded, int, int, int, int, int) {
+                if (linesAdded != 0)
+                    fitLineNumberMargin(false);
+            });
+}
+
+long ScintillaEditor::lineNumberWidth() const {
+    return SendScintilla(SCI_GETMARGINWIDTHN, kLineNumberMargin);
+}
+
+void ScintillaEditor::fitLineNumberMargin(bool force) {
+    int digits = decimalDigits(SendScintilla(SCI_GETLINECOUNT));
+    if (digits == lineNumberDigits_ && !force)
+        return;
+    lineNumberDigits_ = digits;
+    std::string widest(static_cast<size_t>(digits), '9');
+    long width = SendScintilla(SCI_TEXTWIDTH, static_cast<unsigned long>(STYLE_LINENUMBER), widest.c_str());
+    SendScintilla(SCI_SETMARGINWIDTHN, kLineNumberMargin, width + kLineNumberPadding);
+}
+
+void ScintillaEditor::themeFrame(bool dark) {
+    if (!dark) {
+        // The margin keeps the component's own colours; the scroll bars and
+        // the corner between them take the application's again.
+        for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+            bar->setStyleSheet(QString());
+        setPalette(QPalette());
+        return;
+    }
+    SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_LINENUMBER), kDarkMarginFore);
+    SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_LINENUMBER), kDarkMarginBack);
+    // A style sheet, since not every widget style draws scroll bars in the
+    // palette's colours.
+    const QString sheet = QStringLiteral("QScrollBar { background: %1; border: none; margin: 0; }"
+                                         "QScrollBar:vertical { width: 14px; }"
+                                         "QScrollBar:horizontal { height: 14px; }"
+                                         "QScrollBar::handle { background: %2; border-radius: 4px; margin: 3px; }"
+                                         "QScrollBar::handle:hover { background: %3; }"
+                                         "QScrollBar::handle:vertical { min-height: 24px; }"
+                                         "QScrollBar::handle:horizontal { min-width: 24px; }"
+                                         "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+                                         "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+                              .arg(kDarkScrollGroove.name(), kDarkScrollHandle.name(), kDarkMarginFore.name());
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        bar->setStyleSheet(sheet);
+    QPalette palette;
+    palette.setColor(QPalette::Window, kDarkScrollGroove); // the corner between the bars
+    setPalette(palette);
 }
 
 void ScintillaEditor::configure(const EditorSettings& settings) {
@@ -79,7 +148,8 @@ void ScintillaEditor::configure(const EditorSettings& settings) {
     SendScintilla(SCI_SETKEYWORDS, 1UL, kBuiltinNames);
     SendScintilla(SCI_SETTABWIDTH, 4);
     SendScintilla(SCI_SETMARGINTYPEN, kLineNumberMargin, static_cast<long>(SC_MARGIN_NUMBER));
-    SendScintilla(SCI_SETMARGINWIDTHN, kLineNumberMargin, 20L);
+    themeFrame(settings.theme != 0);
+    fitLineNumberMargin(true);
     SendScintilla(SCI_SETCARETLINEVISIBLE, 1);
     SendScintilla(SCI_SETCODEPAGE, kUtf8CodePage);
     show();
@@ -95,6 +165,8 @@ void ScintillaEditor::loadText(const std::string& utf8) {
     SendScintilla(SCI_SETREADONLY, wasReadOnly ? 1 : 0);
     SendScintilla(SCI_GOTOPOS, 0);
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    // The width tracks the widest line shown; it starts afresh for a new text.
+    SendScintilla(SCI_SETSCROLLWIDTH, 1);
 }
 
 std::string ScintillaEditor::text() const {

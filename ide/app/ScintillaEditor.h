@@ -20,6 +20,8 @@ class ScintillaEditor : public QsciScintillaBase, public EditorPort {
 
     // Font, theme colours, lexer, keywords, tabs, line numbers, caret line, UTF-8.
     void configure(const EditorSettings& settings);
+    // Line-number margin width in pixels.
+    long lineNumberWidth() const;
 
     // Replaces the whole text (bytes may include NUL) and empties the undo history.
     void loadText(const std::string& utf8);
@@ -43,6 +45,15 @@ class ScintillaEditor : public QsciScintillaBase, public EditorPort {
     long findText(long from, long to, const std::string& text, int flags) const override;
     void setSelection(long start, long end) override;
     std::string selectedText() const override;
+
+  private:
+    // Widens or narrows the line-number margin to the digits of the last line
+    // in the current font; only when the digit count changed, unless forced.
+    void fitLineNumberMargin(bool force);
+    // Dark: the margin and the scroll bars follow the dark background.
+    void themeFrame(bool dark);
+
+    int lineNumberDigits_ = 0;
 };
 
 } // namespace vorn::ide

@@ -36,10 +36,18 @@ QString QtInteraction::saveFileName(QWidget* parent) {
     return runFileDialog(parent, QFileDialog::AcceptSave, QString());
 }
 
-bool QtInteraction::askToSave(QWidget* parent) {
-    return QMessageBox::question(parent, QStringLiteral("Vorn"),
-                                 QStringLiteral("The file was modified, Do you want to save it?"),
-                                 QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Ok) == QMessageBox::Ok;
+SaveChoice QtInteraction::askToSave(QWidget* parent) {
+    // Escape and the close box answer Cancel.
+    switch (QMessageBox::question(parent, QStringLiteral("Vorn"),
+                                  QStringLiteral("The file was modified, Do you want to save it?"),
+                                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save)) {
+    case QMessageBox::Save:
+        return SaveChoice::Save;
+    case QMessageBox::Discard:
+        return SaveChoice::Discard;
+    default:
+        return SaveChoice::Cancel;
+    }
 }
 
 void QtInteraction::warn(QWidget* parent, const QString& text) {

@@ -3,6 +3,8 @@
 // program uses the Qt forms; tests put in answers of their own.
 #pragma once
 
+#include "core/UnsavedChanges.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -20,8 +22,8 @@ class UserInteraction {
     // startFolder empty: wherever the system places the dialog.
     virtual QString openFileName(QWidget* parent, const QString& startFolder) = 0;
     virtual QString saveFileName(QWidget* parent) = 0;
-    // "The file was modified, ..." : true for OK, false for Cancel.
-    virtual bool askToSave(QWidget* parent) = 0;
+    // "The file was modified, ...": Save, Discard or Cancel.
+    virtual SaveChoice askToSave(QWidget* parent) = 0;
     virtual void warn(QWidget* parent, const QString& text) = 0;
     // Runs a modal dialog; its result code.
     virtual int runDialog(QDialog& dialog) = 0;
@@ -33,7 +35,7 @@ class QtInteraction : public UserInteraction {
   public:
     QString openFileName(QWidget* parent, const QString& startFolder) override;
     QString saveFileName(QWidget* parent) override;
-    bool askToSave(QWidget* parent) override;
+    SaveChoice askToSave(QWidget* parent) override;
     void warn(QWidget* parent, const QString& text) override;
     int runDialog(QDialog& dialog) override;
     bool startDetached(const QString& program, const QStringList& arguments, const QString& folder) override;

@@ -11,9 +11,9 @@ QString TestInteraction::saveFileName(QWidget*) {
     return answers_.saveNames.isEmpty() ? QString() : answers_.saveNames.takeFirst();
 }
 
-bool TestInteraction::askToSave(QWidget*) {
+SaveChoice TestInteraction::askToSave(QWidget*) {
     ++answers_.questions;
-    return answers_.saveWhenAsked;
+    return answers_.whenAsked;
 }
 
 void TestInteraction::warn(QWidget*, const QString& text) {

@@ -15,7 +15,7 @@ namespace vorn::ide::test {
 struct Answers {
     QStringList openNames;          // taken one per Open or Sample; empty: cancelled
     QStringList saveNames;          // taken one per Save as
-    bool saveWhenAsked = false;     // the modified prompt: OK or Cancel
+    SaveChoice whenAsked = SaveChoice::Cancel; // the modified prompt's answer
     std::function<int(QDialog&)> dialogHandler = [](QDialog&) { return int(QDialog::Rejected); };
     bool startSucceeds = true;
 
@@ -32,7 +32,7 @@ class TestInteraction : public UserInteraction {
 
     QString openFileName(QWidget* parent, const QString& startFolder) override;
     QString saveFileName(QWidget* parent) override;
-    bool askToSave(QWidget* parent) override;
+    SaveChoice askToSave(QWidget* parent) override;
     void warn(QWidget* parent, const QString& text) override;
     int runDialog(QDialog& dialog) override;
     bool startDetached(const QString& program, const QStringList& arguments, const QString& folder) override;

@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QMenuBar>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -88,7 +90,7 @@ class MainWindowTest : public QObject {
         QVERIFY(QDir(settingsFolder()).exists());
         QCOMPARE(recentEntries(), QStringList{});
         QCOMPARE(window.fileMenu()->actions().size(), 8); // the recent-files popup is the eighth item
-        QCOMPARE(window.fileMenu()->actions().at(7)->text(), QStringLiteral("Recent files"));
+        QCOMPARE(window.fileMenu()->actions().at(7)->text().remove(QLatin1Char('&')), QStringLiteral("Recent files"));
     }
 
     void aMissingFileArgumentIsCreatedBySave() {
@@ -160,36 +162,113 @@ class MainWindowTest : public QObject {
         QCOMPARE(fileBytes(cp936), std::string("\xD6\xD0"));
 
         answers_.saveNames = QStringList{path(QStringLiteral("no folder/x.vn"))};
+        answers_.whenAsked = SaveChoice::Discard; // the unsavable change
         window.newDocument();
         window.saveAs();
         QCOMPARE(answers_.warnings.last(), path(QStringLiteral("no folder/x.vn")) + QStringLiteral(" Save file error!"));
         QCOMPARE(window.windowTitle(), QStringLiteral("Vorn"));
     }
 
-    void theModifiedPromptSavesOnlyWhenAnsweredOk() {
-        QString first = path(QStringLiteral("first.vn"));
-        QString second = path(QStringLiteral("second.vn"));
-        writeFile(first, "one");
-        writeFile(second, "two");
-        MainWindow& window = start(first);
-        type(QStringLiteral("changed "));
-        QVERIFY(window.document().modified);
-        answers_.openNames = QStringList{second};
-        window.open(); // Cancel: the new file opens and the change is gone
-        QCOMPARE(answers_.questions, 1);
-        QCOMPARE(fileBytes(first), std::string("one"));
-        QCOMPARE(window.editor()->text(), std::string("two"));
-        QVERIFY(!window.document().modified);
+    // Each action that closes or replaces a changed document, with each answer
+    // to the modified prompt. The document: a file ("file"), a file whose
+    // folder was removed so that Save fails ("unwritable"), or an untitled one
+    // whose Save as dialog is cancelled ("untitled") or given a name ("named").
+    void theModifiedPromptLosesNothingUnlessTold_data() {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("document");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<QString>("savedText"); // the file's bytes afterwards
+        const QString sample = QStringLiteral("\nmain()\n{\n\tprint(\"Hello World\");\n}");
+        for (const char* action : {"close", "new", "open", "sample", "recent"}) {
+            auto row = [&](const char* document, SaveChoice answer, bool goesOn, const QString& saved) {
+                QTest::addRow("%s, %s, %d", action, document, int(answer))
+                    << QString::fromLatin1(action) << QString::fromLatin1(document) << int(answer) << goesOn << saved;
+            };
+            row("file", SaveChoice::Cancel, false, QStringLiteral("one"));
+            row("file", SaveChoice::Discard, true, QStringLiteral("one"));
+            row("file", SaveChoice::Save, true, QStringLiteral("changed one"));
+            row("unwritable", SaveChoice::Save, false, QStringLiteral("<none>"));
+            row("untitled", SaveChoice::Save, false, QStringLiteral("one"));
+            row("named", SaveChoice::Save, true, QStringLiteral("changed ") + sample);
+        }
+    }
 
-        window.newDocument(); // unchanged: no question
-        QCOMPARE(answers_.questions, 1);
+    void theModifiedPromptLosesNothingUnlessTold() {
+        QFETCH(QString, action);
+        QFETCH(QString, document);
+        QFETCH(int, answer);
+        QFETCH(bool, goesOn);
+        QFETCH(QString, savedText);
+        QString second = path(QStringLiteral("second.vn"));
+        QString first = path(QStringLiteral("sub/first.vn"));
+        QString named = path(QStringLiteral("named.vn"));
+        QDir(home_->path()).mkpath(QStringLiteral("sub"));
+        writeFile(second, "two");
+        writeFile(first, "one");
+        MainWindow& window = start(second);
+        bool titled = document == QStringLiteral("file") || document == QStringLiteral("unwritable");
+        if (titled) {
+            answers_.openNames = QStringList{first};
+            window.open();
+        } else {
+            window.newDocument();
+        }
+        int secondSlot = titled ? 2 : 1;
         window.editor()->send(QsciScintillaBase::SCI_GOTOPOS, 0);
-        type(QStringLiteral("//"));
-        answers_.saveWhenAsked = true;
-        answers_.saveNames = QStringList{path(QStringLiteral("saved.vn"))};
-        window.close();
-        QCOMPARE(answers_.questions, 2);
-        QCOMPARE(fileBytes(path(QStringLiteral("saved.vn"))), "//" + std::string("\nmain()\n{\n\tprint(\"Hello World\");\n}"));
+        type(QStringLiteral("changed "));
+        if (document == QStringLiteral("unwritable"))
+            QVERIFY(QDir(path(QStringLiteral("sub"))).removeRecursively());
+        if (document == QStringLiteral("named"))
+            answers_.saveNames = QStringList{named};
+        const std::string textBefore = window.editor()->text();
+        const QString titleBefore = window.windowTitle();
+        answers_.whenAsked = static_cast<SaveChoice>(answer);
+        answers_.openNames = QStringList{second};
+        const qsizetype dialogsBefore = answers_.openStartFolders.size();
+
+        bool closed = false;
+        if (action == QStringLiteral("close"))
+            closed = window.close();
+        else if (action == QStringLiteral("new"))
+            window.newDocument();
+        else if (action == QStringLiteral("open"))
+            window.open();
+        else if (action == QStringLiteral("sample"))
+            window.openSample();
+        else
+            window.openRecent(secondSlot);
+
+        QCOMPARE(answers_.questions, 1);
+        QString savedPath = document == QStringLiteral("named") ? named : first; // untitled: first stays as it was
+        QCOMPARE(QString::fromStdString(fileBytes(savedPath)), savedText);
+        if (!goesOn) {
+            QCOMPARE(window.editor()->text(), textBefore);
+            QVERIFY(window.document().modified);
+            QCOMPARE(window.windowTitle(), titleBefore);
+            QCOMPARE(answers_.openStartFolders.size(), dialogsBefore); // no file dialog after Cancel
+            QVERIFY(!closed);
+        } else if (action == QStringLiteral("close")) {
+            QVERIFY(closed);
+        } else if (action == QStringLiteral("new")) {
+            QCOMPARE(window.editor()->text(), std::string("\nmain()\n{\n\tprint(\"Hello World\");\n}"));
+            QCOMPARE(window.windowTitle(), QStringLiteral("Vorn"));
+        } else {
+            QCOMPARE(window.editor()->text(), std::string("two"));
+            QVERIFY(!window.document().modified);
+        }
+        QCOMPARE(answers_.warnings.size(), document == QStringLiteral("unwritable") ? 1 : 0);
+    }
+
+    void anUnchangedDocumentIsLeftWithoutAQuestion() {
+        QString file = path(QStringLiteral("file.vn"));
+        writeFile(file, "one");
+        MainWindow& window = start(file);
+        window.newDocument();
+        answers_.openNames = QStringList{file};
+        window.open();
+        QVERIFY(window.close());
+        QCOMPARE(answers_.questions, 0);
     }
 
     void saveAsMovesTheDocumentAndTheRecentList() {
@@ -430,6 +509,110 @@ class MainWindowTest : public QObject {
         QCOMPARE(window.editor()->send(QsciScintillaBase::SCI_GETSELECTIONSTART), 0L);
         QTest::keyClick(window.editor()->viewport(), Qt::Key_F3);
         QCOMPARE(window.editor()->send(QsciScintillaBase::SCI_GETSELECTIONSTART), 4L);
+    }
+
+    void menusShowTheirKeysAsShortcuts() {
+        MainWindow& window = start();
+        const QList<QPair<QString, QKeySequence>> expected = {
+            {QStringLiteral("File/Open..."), QKeySequence(QStringLiteral("Ctrl+O"))},
+            {QStringLiteral("File/Save"), QKeySequence(QStringLiteral("Ctrl+S"))},
+            {QStringLiteral("File/New"), QKeySequence()},
+            {QStringLiteral("Edit/Redo"), QKeySequence(QStringLiteral("Ctrl+Y"))},
+            {QStringLiteral("Edit/Undo"), QKeySequence(QStringLiteral("Ctrl+Z"))},
+            {QStringLiteral("Edit/Copy"), QKeySequence(QStringLiteral("Ctrl+C"))},
+            {QStringLiteral("Edit/Cut"), QKeySequence(QStringLiteral("Ctrl+X"))},
+            {QStringLiteral("Edit/Paste"), QKeySequence(QStringLiteral("Ctrl+P"))},
+            {QStringLiteral("Edit/Delete"), QKeySequence(QStringLiteral("Del"))},
+            {QStringLiteral("Edit/Select All"), QKeySequence(QStringLiteral("Ctrl+A"))},
+            {QStringLiteral("Edit/Find and Replace"), QKeySequence(QStringLiteral("Ctrl+F"))},
+            {QStringLiteral("Edit/Find Next"), QKeySequence(QStringLiteral("F3"))},
+            {QStringLiteral("Run/Run"), QKeySequence(QStringLiteral("F5"))},
+            {QStringLiteral("Run/Run (32 bit)"), QKeySequence()},
+        };
+        QMap<QString, QKeySequence> items;
+        QStringList mnemonics;
+        for (QAction* menuAction : window.menuBar()->actions()) {
+            QString title = menuAction->text();
+            QCOMPARE(title.count(QLatin1Char('&')), 1);
+            mnemonics << title.mid(title.indexOf(QLatin1Char('&')) + 1, 1).toUpper();
+            title.remove(QLatin1Char('&'));
+            for (QAction* item : menuAction->menu()->actions()) {
+                QVERIFY2(!item->text().contains(QStringLiteral("  ")), qPrintable(item->text()));
+                items.insert(title + QLatin1Char('/') + item->text().remove(QLatin1Char('&')), item->shortcut());
+            }
+        }
+        QCOMPARE(mnemonics, (QStringList{"F", "E", "R", "O", "H"}));
+        for (const auto& [item, keys] : expected) {
+            QVERIFY2(items.contains(item), qPrintable(item));
+            QCOMPARE(items.value(item), keys);
+        }
+    }
+
+    void lineNumbersFitTheLastLineAndTheFont() {
+        QString file = path(QStringLiteral("lines.vn"));
+        writeFile(file, std::string(8, '\n'));
+        MainWindow& window = start(file);
+        ScintillaEditor* editor = window.editor();
+        auto widthOf = [editor](const char* digits) {
+            return editor->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, digits);
+        };
+        QCOMPARE(editor->lineNumberWidth() - widthOf("9"), 8L);
+        editor->send(QsciScintillaBase::SCI_DOCUMENTEND);
+        editor->replaceSelection(std::string(1186, '\n')); // 1195 lines
+        QCOMPARE(editor->send(QsciScintillaBase::SCI_GETLINECOUNT), 1195L);
+        QCOMPARE(editor->lineNumberWidth() - widthOf("9999"), 8L);
+        long smallFont = editor->lineNumberWidth();
+        editor->configure(EditorSettings{20, 0});
+        QCOMPARE(editor->lineNumberWidth() - widthOf("9999"), 8L);
+        QVERIFY(editor->lineNumberWidth() > smallFont);
+        editor->loadText("x");
+        QCOMPARE(editor->lineNumberWidth() - widthOf("9"), 8L);
+    }
+
+    void theDarkThemeColoursTheMarginAndScrollBars() {
+        QString file = path(QStringLiteral("long.vn"));
+        writeFile(file, std::string(300, '\n'));
+        MainWindow& window = start(file);
+        showAndPaint();
+        ScintillaEditor* editor = window.editor();
+        // The commonest lightness among the vertical scroll bar's pixels.
+        auto scrollBarLightness = [editor] {
+            QImage image = editor->verticalScrollBar()->grab().toImage();
+            QMap<int, int> counts;
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ++counts[image.pixelColor(x, y).lightness()];
+            int commonest = -1;
+            for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+                if (commonest < 0 || it.value() > counts.value(commonest))
+                    commonest = it.key();
+            return commonest;
+        };
+        auto lightness = [](long colour) { return QColor(colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF).lightness(); };
+        QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)) > 128);
+        editor->configure(EditorSettings{12, 1});
+        QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)) < 64);
+        QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETFORE, QsciScintillaBase::STYLE_LINENUMBER)) > 128);
+        QCOMPARE(scrollBarLightness(), 40); // as drawn: the groove and the handle
+        editor->configure(EditorSettings{12, 0}); // back to Classic: nothing dark is left
+        QVERIFY(lightness(editor->send(QsciScintillaBase::SCI_STYLEGETBACK, QsciScintillaBase::STYLE_LINENUMBER)) > 128);
+        QVERIFY(scrollBarLightness() > 128);
+    }
+
+    void theHorizontalScrollBarShowsOnlyForWideLines() {
+        QString narrow = path(QStringLiteral("narrow.vn"));
+        QString wide = path(QStringLiteral("wide.vn"));
+        writeFile(narrow, "main()\n{\n}\n");
+        writeFile(wide, "x = \"" + std::string(400, 'w') + "\";\n");
+        MainWindow& window = start(narrow);
+        showAndPaint();
+        QScrollBar* bar = window.editor()->horizontalScrollBar();
+        QVERIFY(!bar->isVisible());
+        answers_.openNames = QStringList{wide, narrow};
+        window.open();
+        QTRY_VERIFY(bar->isVisible());
+        window.open();
+        QTRY_VERIFY(!bar->isVisible());
     }
 
     void helpLinksAboutAndNewWindow() {

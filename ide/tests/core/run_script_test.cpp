@@ -6,7 +6,9 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vorn::ide {
 namespace {
@@ -57,6 +59,29 @@ TEST(RunScript, AnyPathReachesTheInterpreterAsExactlyOneUnchangedArgument) {
     }
     EXPECT_FALSE(std::filesystem::exists(folder.file("pwned")));
     EXPECT_FALSE(std::filesystem::exists(folder.file("pwned2")));
+}
+
+// The interpreter exits with 1 after an error; the window must stay until a
+// key is pressed whatever the status. The script's input is a file whose open
+// description the test shares, so its offset tells whether the key was read.
+TEST(RunScript, TheScriptWaitsForAKeyWhateverTheInterpreterReturns) {
+    test::TempFolder folder;
+    std::string keys = folder.file("keys");
+    ASSERT_TRUE(writeFileBytes(keys, "kk"));
+    for (int status : {0, 1, 2, 127}) {
+        std::string interpreter = folder.file("Vorn");
+        ASSERT_TRUE(writeFileBytes(interpreter, "#!/bin/sh\nexit " + std::to_string(status) + "\n"));
+        ASSERT_EQ(chmod(interpreter.c_str(), 0700), 0);
+        auto script = writeRunScript(folder.path(), runScriptText(folder.path(), interpreter, "/x/a.vn"));
+        ASSERT_TRUE(script);
+        int input = open(keys.c_str(), O_RDONLY);
+        ASSERT_GE(input, 0);
+        ASSERT_LT(input, 10); // the shell's redirection takes one digit
+        std::string command = "/bin/bash " + shellQuote(*script) + " <&" + std::to_string(input) + " >/dev/null 2>&1";
+        EXPECT_EQ(std::system(command.c_str()), 0) << status;
+        EXPECT_EQ(lseek(input, 0, SEEK_CUR), 1) << status; // one key read, the next one left
+        close(input);
+    }
 }
 
 TEST(RunScript, TheScriptReplacesAnEarlierOneAndNeverFollowsALink) {
