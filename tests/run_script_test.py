@@ -18,6 +18,15 @@ numbers are those of the original file. The .out file carries the same marker
 lines; a case's expected output is every byte after its marker line up to the
 next marker line or the end of the file.
 
+The interpreter exits with 1 when it printed an error line and with 0
+otherwise, so a case must exit with 1 exactly when its expected output holds an
+error line (a syntax or run-time error line ending in
+"(file: ... line: N, column: N)", or "Invalid character"). Where that inference
+is wrong, as when a script prints the error line of a generated run that wrote
+it to a file, a line `//-- exit-status <n>` states the status: inside a case
+for that case, before the first case marker (or anywhere in a script without
+cases) for all of them.
+
 A script with a line `//-- memory-limit <MiB>` runs with its address space
 limited to that size when the program runs directly; through a launcher (the
 32-bit build under qemu-i386) the 32-bit address space is the limit. A
@@ -48,6 +57,8 @@ LINE = re.compile(rb"[^\n]*\n|[^\n]+\Z")
 CASE_MARKER = re.compile(rb"^//-- case[ \t]+(\S+)[ \t]*\r?$")
 ALLOW_LEAK_MARKER = re.compile(rb"^//-- allow-leak[ \t]*\r?$", re.MULTILINE)
 MEMORY_LIMIT_MARKER = re.compile(rb"^//-- memory-limit[ \t]+([0-9]+)[ \t]*\r?$", re.MULTILINE)
+EXIT_STATUS_MARKER = re.compile(rb"^//-- exit-status[ \t]+([0-9]+)[ \t]*\r?$", re.MULTILINE)
+ERROR_LINE = re.compile(rb"\(file: [^\n]* line: -?[0-9]+, column: -?[0-9]+\)\r\n|^Invalid character\r\n", re.MULTILINE)
 DEFAULT_TIMEOUT_SECONDS = 60
 SKIPPED = 77
 MAX_REPORTED_DIFF_LINES = 40
@@ -56,10 +67,26 @@ MAX_REPORTED_DIFF_LINES = 40
 class Case:
     """One independently run piece of a script and the output it must give."""
 
-    def __init__(self, label, source, expected):
+    def __init__(self, label, source, expected, exit_status):
         self.label = label
         self.source = source
         self.expected = expected
+        self.exit_status = exit_status
+
+
+def stated_exit_status(text):
+    """The status a `//-- exit-status` line in text states, or None."""
+    match = EXIT_STATUS_MARKER.search(text)
+    return int(match.group(1)) if match else None
+
+
+def expected_exit_status(source, expected, default):
+    """The status a case must exit with: stated in its source, else stated for
+    the whole script, else 1 exactly when its expected output holds an error line."""
+    for stated in (stated_exit_status(source), default):
+        if stated is not None:
+            return stated
+    return 1 if ERROR_LINE.search(expected) else 0
 
 
 def split_lines(text):
@@ -94,9 +121,10 @@ def load_cases(script_text, expected_text):
     Returns (cases, problems): problems lists case labels that are missing or
     repeated on either side.
     """
-    _, script_sections = split_marked(script_text)
+    prelude, script_sections = split_marked(script_text)
     if not script_sections:
-        return [Case(None, script_text, expected_text)], []
+        return [Case(None, script_text, expected_text, expected_exit_status(script_text, expected_text, None))], []
+    default_status = stated_exit_status(prelude)
 
     _, expected_sections = split_marked(expected_text)
     problems = []
@@ -115,7 +143,9 @@ def load_cases(script_text, expected_text):
         if label not in expected_by_label:
             problems.append(f"case '{label}' has no expected output in the .out file")
             continue
-        cases.append(Case(label, b"\n" * first_line + body, expected_by_label[label]))
+        expected = expected_by_label[label]
+        status = expected_exit_status(body, expected, default_status)
+        cases.append(Case(label, b"\n" * first_line + body, expected, status))
     for label in expected_by_label:
         if label not in seen:
             problems.append(f"case '{label}' of the .out file is not in the .vn file")
@@ -209,15 +239,15 @@ def describe_difference(expected, actual):
     return "\n".join(report)
 
 
-def check_case(label_text, stdout, stderr, status, expected, timeout):
+def check_case(label_text, stdout, stderr, status, case, timeout):
     """Returns the list of failure descriptions for one finished case."""
     failures = []
     if status is None:
         failures.append(f"{label_text}: timed out after {timeout} s")
-    elif status != 0:
-        failures.append(f"{label_text}: exit status {status} (the interpreter always exits with 0)")
-    if stdout != expected:
-        failures.append(f"{label_text}: output differs\n{describe_difference(expected, stdout)}")
+    elif status != case.exit_status:
+        failures.append(f"{label_text}: exit status {status}, expected {case.exit_status}")
+    if stdout != case.expected:
+        failures.append(f"{label_text}: output differs\n{describe_difference(case.expected, stdout)}")
     if stderr:
         text = stderr.decode("utf-8", "replace")
         if len(text) > 4000:
@@ -274,7 +304,7 @@ def main():
         stdout, stderr, status = run_case(
             command, script_dir, script_name, case, arguments, stdin_bytes, env, options.timeout, before_start
         )
-        failures += check_case(label_text, stdout, stderr, status, case.expected, options.timeout)
+        failures += check_case(label_text, stdout, stderr, status, case, options.timeout)
 
     if failures:
         for failure in failures:

@@ -154,7 +154,7 @@ void Interpreter::writeGlobal(std::string_view name, const Value& value) {
 void Interpreter::runtimeError(std::string_view message, const Token& token) {
     if (recursionTooDeep_) return;
     std::string line = formatErrorLine(message, token, kRuntimeErrorBuffer);
-    emit(line);
+    output().writeErrorLine(line);
     errorText_ = std::move(line);
     stopped_ = true;
 }

@@ -30,7 +30,7 @@ Value refuseTooDeep(OutputStream* output, const std::string& fileName) {
     Token position;
     position.file = std::make_shared<const std::string>(fileName);
     std::string line = formatErrorLine("call stack overflow: recursion too deep\r\n", position, kRuntimeErrorBuffer);
-    (output ? *output : standardOutput()).write(line);
+    (output ? *output : standardOutput()).writeErrorLine(line);
     return Value(line);
 }
 

@@ -1,6 +1,8 @@
 // The interpreter program: chooses the script (from the command line, or by
 // asking on standard input), reads it, parses and runs it once, and exits with
-// code 0 in every case.
+// code 1 when the script could not be opened or an error line was printed to
+// standard output (by the main run, a script thread or a generated run that
+// writes there), 0 otherwise.
 #include "builtins/Threads.h"
 #include "eval/Interpreter.h"
 #include "host/MainScript.h"
@@ -22,6 +24,8 @@ namespace vorn {
 namespace {
 
 constexpr size_t kPromptBuffer = 1024;
+constexpr int kExitSuccess = 0;
+constexpr int kExitFailure = 1;
 
 // Asks for the script path; a path without "/" is taken relative to the
 // interpreter's own folder.
@@ -39,12 +43,18 @@ std::string askForScript() {
     return line;
 }
 
-void runScript(const std::string& path, std::vector<Value> args) {
+// The exit status of a finished run: failure once any error line reached
+// standard output.
+int runStatus() {
+    return standardOutput().carriedErrorLine() ? kExitFailure : kExitSuccess;
+}
+
+int runScript(const std::string& path, std::vector<Value> args) {
     std::string text = readWholeFile(path);
     if (text.empty()) {
         standardOutput().write("cannot open file " + path + ".");
         waitForCharacter();
-        return;
+        return kExitFailure;
     }
     size_t slash = path.rfind('/');
     std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -61,8 +71,9 @@ void runScript(const std::string& path, std::vector<Value> args) {
     // every piece of output written so far and nothing freed under them.
     if (runningScriptThreads() > 0) {
         standardOutput().closeForExit();
-        endProcessNow(0);
+        endProcessNow(runStatus());
     }
+    return runStatus();
 }
 
 // Test builds ask, through the environment, to hear of storage that is still
@@ -87,8 +98,9 @@ int main(int argc, char** argv) {
         path = askForScript();
         args.emplace_back(std::string_view(path));
     }
-    runWithLargeStack(kInterpreterStackBytes, [&] { runScript(path, std::move(args)); });
+    int status = kExitSuccess;
+    runWithLargeStack(kInterpreterStackBytes, [&] { status = runScript(path, std::move(args)); });
     standardOutput().flush();
     reportLiveStorage();
-    return 0;
+    return status;
 }

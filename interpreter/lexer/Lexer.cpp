@@ -207,7 +207,7 @@ Token Lexer::readOperator() {
     }
     TokenKind kind = kOperators.single[static_cast<unsigned char>(current_)];
     if (kind == TokenKind::End) {
-        standardOutput().write("Invalid character\r\n");
+        standardOutput().writeErrorLine("Invalid character\r\n");
         return makeToken(TokenKind::End, {});
     }
     std::string text(1, current_);

@@ -43,7 +43,7 @@ void Parser::report(std::string_view message, const Token& token) {
     if (nesting().abandoned) return;
     lastSyntaxError_ = formatErrorLine(message, token, kSyntaxErrorBufferSize);
     OutputStream& out = errorStream_ ? *errorStream_ : standardOutput();
-    out.write(lastSyntaxError_);
+    out.writeErrorLine(lastSyntaxError_);
 }
 
 // Reports the nesting limit once for the whole program and makes every parser

@@ -24,6 +24,19 @@ std::unique_ptr<OutputStream> OutputStream::openFile(const std::string& path) {
 
 void OutputStream::write(std::string_view text) {
     std::lock_guard lock(guard_);
+    writeLocked(text);
+}
+
+// Marked only when the line is really written: after closeForExit nothing is,
+// so the exit status matches what the user saw.
+void OutputStream::writeErrorLine(std::string_view line) {
+    std::lock_guard lock(guard_);
+    if (closed_) return;
+    carriedErrorLine_.store(true, std::memory_order_relaxed);
+    writeLocked(line);
+}
+
+void OutputStream::writeLocked(std::string_view text) {
     if (closed_) return;
     if (text.size() >= kFlushThreshold) {
         flushLocked();

@@ -4,6 +4,7 @@
 // one thread is never split by another's.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -24,12 +25,17 @@ public:
 
     void write(std::string_view text);
     void write(const char* data, size_t size) { write(std::string_view(data, size)); }
+    // Writes an error line (syntax, run-time or lexical) and remembers that
+    // this stream carried one, which decides the process's exit status.
+    void writeErrorLine(std::string_view line);
+    bool carriedErrorLine() const { return carriedErrorLine_.load(std::memory_order_relaxed); }
     void flush();
     // Writes what is pending and ignores every later write, so that a process
     // ending while other threads print leaves only whole pieces behind.
     void closeForExit();
 
 private:
+    void writeLocked(std::string_view text);
     void flushLocked();
 
     std::FILE* file_;
@@ -37,6 +43,7 @@ private:
     std::mutex guard_;
     std::string buffer_;
     bool closed_ = false;
+    std::atomic<bool> carriedErrorLine_{false};
 };
 
 // The process's standard output; never destroyed, flushed at exit.

@@ -154,7 +154,8 @@ def main():
         status, _, body = curl(port, "/")
         check(b"Requests served before this one: 7" in body, "the last request did not see the count")
         try:
-            server.wait(timeout=REQUEST_SECONDS)
+            status = server.wait(timeout=REQUEST_SECONDS)
+            check(status == 0, f"the server ended with exit status {status}")
         except subprocess.TimeoutExpired:
             failures.append(f"the server did not stop after {requests} requests")
     finally:

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """The interpreter's command line: which script it runs, what it says when the
-script cannot be read, and the prompt of an interactive start. Each case runs
-the program in a fresh temporary folder and compares standard output byte for
-byte; the exit code is always 0.
+script cannot be read, the prompt of an interactive start, and the exit status:
+1 when the script cannot be read or the run printed an error line (on any
+thread), 0 otherwise. Each case runs the program in a fresh temporary folder
+and compares standard output byte for byte and the exit status.
 
 Usage: command_line_test.py --vorn <path of Vorn or Vorn32> [--launcher <command>]
 """
 
 import argparse
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -24,6 +26,40 @@ BANNER = (
     b"Or input your script file here to run:\n"
 )
 SHOW_ARGUMENTS = b"main() {\n    print(_getargv());\n}\n"
+# Scripts that fail in different ways, with the output each must print.
+FAILING_SCRIPTS = [
+    ("syntax error", b"main() {\n    print(1;\n}\n",
+     b"Invalid syntax: 1 (file: failing.vn line: 2, column: 12)\r\n"),
+    ("runtime error", b"main() {\n    print(1);\n    print(nothing + 1);\n    print(2);\n}\n",
+     b"1 \nnothing is undefined.\r\n: nothing (file: failing.vn line: 3, column: 18)\r\n"
+     b"unsupported operand type: + (file: failing.vn line: 3, column: 20)\r\n<undefined> \n"),
+    # The text ends at the invalid character, so the script is not run as written.
+    ("invalid character", b"main() {\n    print(1);\n}\n@\n", b"Invalid character\r\n1 \n"),
+    # The thread reports an error through a generated run, then tells main it is done.
+    ("error on a script thread",
+     b"lk = 0;\ndone = 0;\nfunc work() {\n    global done;\n    _fun(\"run\", \"main() { x = missing + 1; }\", \"\");\n"
+     b"    _lock(lk);\n    done = 1;\n    _unlock(lk);\n}\n"
+     b"main() {\n    lk = _createlock();\n    _createthread(work);\n    while (1) {\n"
+     b"        _lock(lk);\n        d = done;\n        _unlock(lk);\n        if (d) break;\n    }\n"
+     b"    print(\"main ends\");\n}\n",
+     re.compile(rb"missing is undefined\.\r\n: missing \(file: (temp[0-9]+) line: 1, column: 21\)\r\n"
+                rb"unsupported operand type: \+ \(file: \1 line: 1, column: 23\)\r\nmain ends \n\Z")),
+    # A generated run gets a made-up file name, so its line is matched loosely.
+    ("error in a generated run", b"main() {\n    _fun(\"run\", \"main() { print(1 +); }\", \"\");\n}\n",
+     re.compile(rb"error factor\.: \+ \(file: temp[0-9]+ line: 1, column: 19\)\r\n\Z")),
+]
+# A thread that fails on its own ends at a moment main cannot wait for: main
+# may end first, and the process with it. Either way the exit status must
+# tell whether the error line was printed.
+THREAD_ERROR = (b"lk = 0;\ndone = 0;\nfunc fail() {\n    global done;\n    _lock(lk);\n    done = 1;\n    _unlock(lk);\n"
+                b"    x = missing + 1;\n}\n"
+                b"main() {\n    lk = _createlock();\n    _createthread(fail);\n    while (1) {\n"
+                b"        _lock(lk);\n        d = done;\n        _unlock(lk);\n        if (d) break;\n    }\n"
+                b"    print(\"main ends\");\n}\n")
+THREAD_ERROR_LINES = re.compile(rb"missing is undefined\.\r\n|[^\n]*\(file: failing\.vn line: 8, column: [0-9]+\)\r\n")
+# An error that a generated run writes into its output file is part of that
+# file, not of the program's output: the run itself succeeds.
+ERROR_INTO_FILE = b'main() {\n    _fun("run", "main() { print(1 +); }", "page.txt");\n}\n'
 
 
 def run(command, arguments, folder, stdin=b""):
@@ -33,7 +69,7 @@ def run(command, arguments, folder, stdin=b""):
 
 
 def cases(vorn, launcher, folder):
-    """Yields (name, exit code, output, expected output)."""
+    """Yields (name, exit code, output, expected output, expected exit code)."""
     with open(os.path.join(folder, "empty.vn"), "wb"):
         pass
     with open(os.path.join(folder, "show.vn"), "wb") as script:
@@ -44,15 +80,32 @@ def cases(vorn, launcher, folder):
 
     direct = interpreter_command(vorn, launcher)
     code, out = run(direct, ["missing.vn"], folder)
-    yield "missing script", code, out, b"cannot open file missing.vn."
+    yield "missing script", code, out, b"cannot open file missing.vn.", 1
     code, out = run(direct, ["empty.vn"], folder)
-    yield "empty script", code, out, b"cannot open file empty.vn."
+    yield "empty script", code, out, b"cannot open file empty.vn.", 1
+    code, out = run(direct, ["sub"], folder)
+    yield "folder as script", code, out, b"cannot open file sub.", 1
     code, out = run(direct, ["sub/show.vn", "x", "5"], folder)
-    yield "arguments", code, out, b'["sub/show.vn" , "x" , "5" ] \n'
+    yield "arguments", code, out, b'["sub/show.vn" , "x" , "5" ] \n', 0
+    for name, script, expected in FAILING_SCRIPTS:
+        with open(os.path.join(folder, "failing.vn"), "wb") as handle:
+            handle.write(script)
+        code, out = run(direct, ["failing.vn"], folder)
+        yield name, code, out, expected, 1
+    with open(os.path.join(folder, "failing.vn"), "wb") as handle:
+        handle.write(THREAD_ERROR)
+    code, out = run(direct, ["failing.vn"], folder)
+    printed = THREAD_ERROR_LINES.search(out) is not None
+    yield ("error on a thread that main does not wait for", code, THREAD_ERROR_LINES.sub(b"", out),
+           b"main ends \n", 1 if printed else 0)
+    with open(os.path.join(folder, "into_file.vn"), "wb") as handle:
+        handle.write(ERROR_INTO_FILE)
+    code, out = run(direct, ["into_file.vn"], folder)
+    yield "error written into a generated run's file", code, out, b"", 0
 
     # At the prompt a path with a "/" is used as typed.
     code, out = run(direct, [], folder, b"sub/show.vn\n")
-    yield "prompt with folder", code, out, BANNER + b'["sub/show.vn" ] \n'
+    yield "prompt with folder", code, out, BANNER + b'["sub/show.vn" ] \n', 0
     # A bare name is looked for beside the interpreter, not in the current folder.
     home = os.path.join(folder, "home")
     os.mkdir(home)
@@ -62,11 +115,11 @@ def cases(vorn, launcher, folder):
     shutil.copy2(os.path.join(folder, "show.vn"), os.path.join(home, "show.vn"))
     expected_path = (home + "/show.vn").encode()
     code, out = run(from_home, [], folder, b"show.vn\n")
-    yield "prompt with bare name", code, out, BANNER + b'["' + expected_path + b'" ] \n'
+    yield "prompt with bare name", code, out, BANNER + b'["' + expected_path + b'" ] \n', 0
     code, out = run(from_home, [], folder, b"")
-    yield "prompt at end of input", code, out, BANNER + b"cannot open file ."
+    yield "prompt at end of input", code, out, BANNER + b"cannot open file .", 1
     code, out = run(from_home, [], folder, b"\n")
-    yield "prompt with empty line", code, out, BANNER + b"cannot open file " + home.encode() + b"/."
+    yield "prompt with empty line", code, out, BANNER + b"cannot open file " + home.encode() + b"/.", 1
 
 
 def main():
@@ -78,10 +131,12 @@ def main():
     failures = 0
     folder = tempfile.mkdtemp(prefix="vorn-command-line-")
     try:
-        for name, code, out, expected in cases(vorn, options.launcher, folder):
-            if code != 0 or out != expected:
+        for name, code, out, expected, expected_code in cases(vorn, options.launcher, folder):
+            matches = expected.match(out) if isinstance(expected, re.Pattern) else out == expected
+            if code != expected_code or not matches:
                 failures += 1
-                print(f"FAIL {name}: exit {code}\n  got      {out!r}\n  expected {expected!r}")
+                print(f"FAIL {name}: exit {code}, expected {expected_code}\n"
+                      f"  got      {out!r}\n  expected {expected!r}")
     finally:
         shutil.rmtree(folder, ignore_errors=True)
     return 1 if failures else 0

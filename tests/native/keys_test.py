@@ -2,7 +2,8 @@
 """get_char of VornCommonLib64 on a real terminal: keys arrive one at a time
 without echo, arrow and function keys as the two codes of the Windows console,
 Enter as 13 and Backspace as 8, and the terminal's mode is back to normal
-(line editing and echo) after every call.
+(line editing and echo) after every call; the script then ends with exit
+status 0.
 
 The interpreter runs a script on a pseudo-terminal; each key is typed only
 once the script waits for it (the terminal has left line-editing mode).
@@ -66,6 +67,18 @@ def read_lines(fd, buffer, count):
     return [line.rstrip(b"\r ") for line in lines[:count]], b"\n".join(lines[count:])
 
 
+def wait_for_exit(pid):
+    """The exit status of the child once it has ended by itself."""
+    deadline = time.monotonic() + TIMEOUT_SECONDS
+    while True:
+        done, status = os.waitpid(pid, os.WNOHANG)
+        if done:
+            return os.waitstatus_to_exitcode(status)
+        if time.monotonic() > deadline:
+            raise TimeoutError("the script to end")
+        time.sleep(0.01)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vorn", required=True)
@@ -80,6 +93,7 @@ def main():
             os.chdir(folder)
             os.execv(vorn, [vorn, "keys.vn"])
         failures = []
+        reaped = False
         try:
             buffer = b""
             for typed, codes in KEYS:
@@ -96,14 +110,19 @@ def main():
             lines, buffer = read_lines(fd, buffer, 2)
             if lines != [b"x", b"done"]:
                 failures.append(f"after the keys: {lines}")
+            status = wait_for_exit(pid)
+            reaped = True
+            if status != 0:
+                failures.append(f"the script ended with exit status {status}")
         except (TimeoutError, OSError) as error:
             failures.append(f"{type(error).__name__}: {error}")
         finally:
-            try:
-                os.kill(pid, 9)
-            except ProcessLookupError:
-                pass
-            os.waitpid(pid, 0)
+            if not reaped:
+                try:
+                    os.kill(pid, 9)
+                except ProcessLookupError:
+                    pass
+                os.waitpid(pid, 0)
             os.close(fd)
     for failure in failures:
         print("FAIL: " + failure)
