@@ -136,7 +136,7 @@ void AnalysisBuilder::addDiagnostics() {
 void AnalysisBuilder::addIncludedFileDiagnostic(const std::string& message) {
     const auto& tokens = document().tokens();
     for (size_t i = 0; i + 2 < tokens.size(); ++i) {
-        if (tokens[i].kind == TokenKind::Hash && tokens[i + 1].text == "include" &&
+        if (tokens[i].kind == TokenKind::Hash && document().textOf(i + 1) == "include" &&
             tokens[i + 2].kind == TokenKind::StringLiteral) {
             analysis_.diagnostics_.push_back({tokens[i].start, tokens[i + 2].end, message});
             return;
@@ -238,7 +238,7 @@ void AnalysisBuilder::addDefinition(const FunctionDefNode& node) {
     Definition definition;
     definition.kind = isClass ? SymbolKind::Class : isMethod ? SymbolKind::Method : SymbolKind::Function;
     definition.key = node.name;
-    definition.name = name.text;
+    definition.name = file->textOf(name);
     definition.file = file;
     definition.nameStart = name.start;
     definition.nameEnd = name.end;
@@ -246,9 +246,9 @@ void AnalysisBuilder::addDefinition(const FunctionDefNode& node) {
     definition.extentEnd = extentEnd(*file, size_t(index));
     definition.params = node.params;
     if (isMethod && !definition.params.empty()) definition.params.erase(definition.params.begin());
-    definition.detail = std::string(isClass ? "class " : "func ") + name.text + "(" + joinParams(definition.params) + ")";
+    definition.detail = std::string(isClass ? "class " : "func ") + definition.name + "(" + joinParams(definition.params) + ")";
     if (node.name.find('|') != std::string::npos) definition.detail = "static " + definition.detail;
-    analysis_.references_.push_back({isMethod ? "." + name.text : node.name, file, name.start, name.end});
+    analysis_.references_.push_back({isMethod ? "." + definition.name : node.name, file, name.start, name.end});
     analysis_.definitions_.push_back(std::move(definition));
 }
 

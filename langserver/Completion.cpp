@@ -39,13 +39,14 @@ bool isAssignment(TokenKind kind) {
 
 // What a receiver holds, as far as the text shows: a string literal, or a
 // name last assigned a literal before the dot.
-ApiGroup receiverGroup(const std::vector<SourceToken>& tokens, size_t dot, bool& known) {
+ApiGroup receiverGroup(const SourceFile& file, size_t dot, bool& known) {
+    const auto& tokens = file.tokens();
     known = true;
     if (dot > 0 && tokens[dot - 1].kind == TokenKind::StringLiteral) return ApiGroup::StringMethod;
     if (dot > 0 && tokens[dot - 1].kind == TokenKind::Identifier) {
-        const std::string& name = tokens[dot - 1].text;
+        std::string_view name = file.textOf(dot - 1);
         for (size_t i = dot - 1; i-- > 0;) {
-            if (tokens[i].kind != TokenKind::Identifier || tokens[i].text != name) continue;
+            if (tokens[i].kind != TokenKind::Identifier || file.textOf(i) != name) continue;
             if (i + 2 >= dot || tokens[i + 1].kind != TokenKind::Assign) continue;
             if (i > 0 && tokens[i - 1].kind == TokenKind::Dot) continue;
             switch (tokens[i + 2].kind) {
@@ -61,10 +62,10 @@ ApiGroup receiverGroup(const std::vector<SourceToken>& tokens, size_t dot, bool&
     return ApiGroup::Builtin;
 }
 
-void addMethods(const Analysis& analysis, const std::vector<SourceToken>& tokens, size_t dot, Candidates& out) {
+void addMethods(const Analysis& analysis, size_t dot, Candidates& out) {
     const ApiTable& table = ApiTable::instance();
     bool known = false;
-    ApiGroup group = receiverGroup(tokens, dot, known);
+    ApiGroup group = receiverGroup(analysis.document(), dot, known);
     if (known) {
         for (const ApiEntry* entry : table.inGroup(group))
             out.add(*entry, kMethod);
@@ -99,7 +100,7 @@ void addLocals(const Analysis& analysis, size_t offset, size_t typing, Candidate
         if (token.kind != TokenKind::Identifier || i == typing) continue;
         if (i > 0 && tokens[i - 1].kind == TokenKind::Dot) continue;
         bool assigned = i + 1 < tokens.size() && isAssignment(tokens[i + 1].kind);
-        out.add(token.text, kVariable, assigned ? "local" : "name");
+        out.add(std::string(analysis.document().textOf(token)), kVariable, assigned ? "local" : "name");
     }
 }
 
@@ -137,17 +138,17 @@ std::vector<CompletionCandidate> completionsAt(const Analysis& analysis, size_t 
         const SourceToken& token = tokens[index];
         bool closed = token.end - token.start >= 2 && document.text()[token.end - 1] == '"';
         if (token.kind == TokenKind::StringLiteral && offset > token.start && (offset < token.end || !closed)) {
-            if (isLibraryName(tokens, index))
+            if (isLibraryName(document, index))
                 for (const ApiEntry* entry : table.inGroup(ApiGroup::Library))
                     out.add(*entry, kFunction);
             return out.take(); // nothing else inside a string
         }
         if (token.kind == TokenKind::Dot && offset == token.end) {
-            addMethods(analysis, tokens, index, out);
+            addMethods(analysis, index, out);
             return out.take();
         }
         if (token.kind == TokenKind::Identifier && index > 0 && tokens[index - 1].kind == TokenKind::Dot) {
-            addMethods(analysis, tokens, index - 1, out);
+            addMethods(analysis, index - 1, out);
             return out.take();
         }
         if (token.kind == TokenKind::Identifier || token.kind == TokenKind::BuiltinName) typing = index;
@@ -167,10 +168,10 @@ std::string includedFileAt(const Analysis& analysis, size_t offset) {
     long at = analysis.document().indexAt(offset);
     if (at < 2) return {};
     size_t index = size_t(at);
-    if (tokens[index].kind != TokenKind::StringLiteral || tokens[index - 1].text != "include" ||
+    if (tokens[index].kind != TokenKind::StringLiteral || analysis.document().textOf(index - 1) != "include" ||
         tokens[index - 2].kind != TokenKind::Hash)
         return {};
-    const std::string& written = tokens[index].text;
+    std::string written(analysis.document().textOf(index));
     for (const SourceFile* file : analysis.files()) {
         const std::string& path = file->path();
         if (path == written ||

@@ -13,7 +13,7 @@
 namespace vorn::lsp {
 
 // Whether the string token at `index` is the first argument of _fun.
-bool isLibraryName(const std::vector<SourceToken>& tokens, size_t index);
+bool isLibraryName(const SourceFile& file, size_t index);
 
 // Hover text (Markdown) for the name at `offset`; empty when there is none.
 std::string hoverText(const Analysis& analysis, size_t offset);

@@ -23,33 +23,35 @@ void append(std::string& text, const std::string& part) {
 
 } // namespace
 
-// Whether the string token at `index` is the first argument of _fun.
-bool isLibraryName(const std::vector<SourceToken>& tokens, size_t index) {
+bool isLibraryName(const SourceFile& file, size_t index) {
+    const auto& tokens = file.tokens();
     return index >= 2 && tokens[index].kind == TokenKind::StringLiteral && tokens[index - 1].kind == TokenKind::LParen &&
-           tokens[index - 2].kind == TokenKind::BuiltinName && tokens[index - 2].text == "_fun";
+           tokens[index - 2].kind == TokenKind::BuiltinName && file.textOf(index - 2) == "_fun";
 }
 
 std::string hoverText(const Analysis& analysis, size_t offset) {
-    const auto& tokens = analysis.document().tokens();
-    long at = analysis.document().indexAt(offset);
+    const SourceFile& file = analysis.document();
+    const auto& tokens = file.tokens();
+    long at = file.indexAt(offset);
     if (at < 0) return {};
     size_t index = size_t(at);
     const SourceToken& token = tokens[index];
+    std::string name(file.textOf(token));
     const ApiTable& table = ApiTable::instance();
     std::string text;
     if (token.kind == TokenKind::BuiltinName) {
-        if (const ApiEntry* entry = table.find(ApiGroup::Builtin, token.text)) text = describe(*entry);
+        if (const ApiEntry* entry = table.find(ApiGroup::Builtin, name)) text = describe(*entry);
         return text;
     }
-    if (isLibraryName(tokens, index)) {
-        if (const ApiEntry* entry = table.find(ApiGroup::Library, token.text)) text = describe(*entry);
+    if (isLibraryName(file, index)) {
+        if (const ApiEntry* entry = table.find(ApiGroup::Library, name)) text = describe(*entry);
         return text;
     }
     if (token.kind != TokenKind::Identifier) return {};
     if (index > 0 && tokens[index - 1].kind == TokenKind::Dot) {
-        for (const ApiEntry* entry : table.methodsNamed(token.text))
+        for (const ApiEntry* entry : table.methodsNamed(name))
             append(text, describe(*entry));
-        for (const Definition* definition : analysis.definitionsOf("." + token.text))
+        for (const Definition* definition : analysis.definitionsOf("." + name))
             append(text, describe(*definition));
         return text;
     }

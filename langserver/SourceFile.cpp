@@ -7,10 +7,6 @@
 namespace vorn::lsp {
 namespace {
 
-uint64_t endKey(int32_t line, int32_t column) {
-    return (uint64_t(uint32_t(line)) << 32) | uint32_t(column);
-}
-
 // Swallows "Invalid character": the parse that runs beside reports it.
 class QuietSink : public DiagnosticSink {
   public:
@@ -26,27 +22,38 @@ SourceFile::SourceFile(std::string path, std::string text)
     QuietSink quiet;
     Lexer lexer(text_, path_);
     lexer.setDiagnostics(&quiet);
+    tokens_.reserve(text_.size() / 4);
     for (;;) {
         Token token = lexer.nextToken();
         if (token.kind == TokenKind::End) {
             endOfTokens_ = lexer.tokenStart();
             break;
         }
-        byEnd_.emplace(endKey(token.line, token.column), tokens_.size());
-        tokens_.push_back({token.kind, std::move(token.text), lexer.tokenStart(), lexer.offset(), token.line,
-                           token.column});
+        uint32_t literal = 0;
+        if (token.kind == TokenKind::StringLiteral) {
+            literal = uint32_t(literals_.size());
+            literals_.push_back(std::move(token.text));
+        }
+        tokens_.push_back({token.kind, literal, lexer.tokenStart(), lexer.offset(), token.line, token.column});
     }
+    tokens_.shrink_to_fit();
 }
 
+std::string_view SourceFile::textOf(const SourceToken& token) const {
+    if (token.kind == TokenKind::StringLiteral) return literals_[token.literal];
+    return std::string_view(text_).substr(token.start, token.end - token.start);
+}
+
+// Token ends only grow through the text, so the tokens are sorted by their
+// (line, column). At the very end of the text two tokens can share one end
+// (the column is not advanced past the last byte): the kind tells them apart.
 long SourceFile::indexOf(const Token& token) const {
-    auto found = byEnd_.find(endKey(token.line, token.column));
-    if (found == byEnd_.end()) return -1;
-    // Tokens at the end of the text share their end column with the token
-    // before only when both end there, which one byte cannot; still, check
-    // the kind, and the neighbour for a last one-byte token.
-    for (size_t i = found->second; i < tokens_.size() && i <= found->second + 1; ++i)
-        if (tokens_[i].kind == token.kind && tokens_[i].line == token.line && tokens_[i].column == token.column)
-            return long(i);
+    auto before = [](const SourceToken& candidate, const Token& wanted) {
+        return candidate.line != wanted.line ? candidate.line < wanted.line : candidate.column < wanted.column;
+    };
+    auto found = std::lower_bound(tokens_.begin(), tokens_.end(), token, before);
+    for (; found != tokens_.end() && found->line == token.line && found->column == token.column; ++found)
+        if (found->kind == token.kind) return long(found - tokens_.begin());
     return -1;
 }
 

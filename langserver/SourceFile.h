@@ -10,14 +10,15 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <string_view>
 #include <vector>
 
 namespace vorn::lsp {
 
+// Kept small: a large document has hundreds of thousands of tokens.
 struct SourceToken {
     TokenKind kind;
-    std::string text; // string literals after escape processing
+    uint32_t literal; // for a string literal: its text's index in the file's literals
     size_t start;     // byte range in the text
     size_t end;
     int32_t line;     // as the lexer records it: just after the token
@@ -34,6 +35,10 @@ class SourceFile {
     const std::string& text() const { return text_; }
     const TextPositions& positions() const { return positions_; }
     const std::vector<SourceToken>& tokens() const { return tokens_; }
+    // A token's text: its spelling, or for a string literal the text after
+    // escape processing.
+    std::string_view textOf(const SourceToken& token) const;
+    std::string_view textOf(size_t index) const { return textOf(tokens_[index]); }
     // Where the lexer stopped: the end of the text, or an invalid character.
     size_t endOfTokens() const { return endOfTokens_; }
 
@@ -49,8 +54,8 @@ class SourceFile {
     std::string text_;
     TextPositions positions_;
     std::vector<SourceToken> tokens_;
+    std::vector<std::string> literals_;
     size_t endOfTokens_ = 0;
-    std::unordered_map<uint64_t, size_t> byEnd_; // line << 32 | column -> first token there
 };
 
 } // namespace vorn::lsp

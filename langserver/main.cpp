@@ -4,6 +4,7 @@
 #include "MessageChannel.h"
 #include "Server.h"
 
+#include "platform/AllocatorTuning.h"
 #include "platform/Stack.h"
 
 #include <cstdio>
@@ -11,6 +12,9 @@
 int main() {
     using namespace vorn;
     int exitCode = 1;
+    // Each change parses the document anew: keep the memory of the last
+    // parse for the next one.
+    keepFreedMemoryForReuse(size_t(32) << 20);
     // The parser nests deeply on deeply nested text, as the interpreter's does.
     runWithLargeStack(kInterpreterStackBytes, [&] {
         lsp::MessageChannel channel(stdin, stdout);
