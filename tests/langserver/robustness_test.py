@@ -12,7 +12,9 @@ import re
 import sys
 from pathlib import Path
 
-from lsp_client import LanguageServer
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from interpreter_command import add_launcher_option, interpreter_command  # noqa: E402
+from lsp_client import LanguageServer  # noqa: E402
 
 FEATURES = ('textDocument/hover', 'textDocument/completion', 'textDocument/definition',
             'textDocument/references', 'textDocument/documentSymbol')
@@ -95,6 +97,7 @@ def main():
     parser.add_argument('--server', required=True)
     parser.add_argument('--scripts', required=True, help='tests/scripts')
     parser.add_argument('--dictionary', required=True, help='fuzz/vorn.dict')
+    add_launcher_option(parser)
     options = parser.parse_args()
 
     scripts = sorted(Path(options.scripts).rglob('*.vn'))
@@ -109,7 +112,7 @@ def main():
 
     # Included files are looked up beside the document, in the scripts' folder.
     uri = (Path(options.scripts).resolve() / 'syntax' / 'robustness-input.vn').as_uri()
-    server = LanguageServer([os.path.abspath(options.server)], cwd=options.scripts)
+    server = LanguageServer(interpreter_command(os.path.abspath(options.server), options.launcher), cwd=options.scripts)
     server.initialize()
     # Broken framing first: none of it may end the session.
     server.send_raw(b'Content-Length: 5\r\n\r\n{"a":')

@@ -14,7 +14,9 @@ import sys
 import tempfile
 from pathlib import Path
 
-from lsp_client import LanguageServer
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent))
+from interpreter_command import add_launcher_option, interpreter_command  # noqa: E402
+from lsp_client import LanguageServer  # noqa: E402
 
 LIBRARY = '''total = 0;
 static hidden = 1;
@@ -50,9 +52,9 @@ main() {
 ERROR_LINE = re.compile(r'^(.*?): (.*) \(file: (.*) line: (\d+), column: (\d+)\)\r?$')
 
 
-def interpreter_error(vorn, script):
+def interpreter_error(command, script):
     """The first error line the interpreter prints for script, split up."""
-    output = subprocess.run([vorn, str(script)], capture_output=True, timeout=120).stdout.decode('utf-8')
+    output = subprocess.run(command + [str(script)], capture_output=True, timeout=120).stdout.decode('utf-8')
     for line in output.splitlines():
         match = ERROR_LINE.match(line)
         if match:
@@ -76,6 +78,7 @@ def main():
     parser.add_argument('--server', required=True)
     parser.add_argument('--vorn', required=True)
     parser.add_argument('--table', required=True, help='docs/api.json')
+    add_launcher_option(parser)
     options = parser.parse_args()
     table = json.loads(Path(options.table).read_text())
     signature = {(group, entry['name']): entry['signature']
@@ -91,7 +94,7 @@ def main():
         uri = main_path.as_uri()
         library_uri = (folder / 'lib.vn').as_uri()
 
-        server = LanguageServer([os.path.abspath(options.server)], cwd=folder)
+        server = LanguageServer(interpreter_command(os.path.abspath(options.server), options.launcher), cwd=folder)
         capabilities = server.initialize()['capabilities']
         check(capabilities['positionEncoding'] == 'utf-16', capabilities)
 
@@ -100,7 +103,7 @@ def main():
         # is the byte after the token).
         server.open(uri, BROKEN)
         diagnostics = server.diagnostics(uri)
-        message, token, line, column = interpreter_error(options.vorn, main_path)
+        message, token, line, column = interpreter_error(interpreter_command(os.path.abspath(options.vorn), options.launcher), main_path)
         check(len(diagnostics) >= 1, diagnostics)
         first = diagnostics[0]
         line_text = BROKEN.splitlines()[line - 1]
