@@ -66,6 +66,7 @@ void Server::handle(const std::string& body) {
         respondError(nullptr, kParseError, "the message is not a JSON object");
         return;
     }
+    if (message.contains("result") || message.contains("error")) return; // a response: this server asks nothing
     bool isRequest = message.contains("id") && (message["id"].is_number() || message["id"].is_string());
     if (!message.contains("method") || !message["method"].is_string()) {
         if (isRequest) respondError(message["id"], kInvalidRequest, "no method");
