@@ -156,10 +156,12 @@ Server::Json Server::initialize(const Json& params) {
 void Server::open(const Json& params) {
     const Json& item = member(params, "textDocument");
     std::string uri = textMember(item, "uri");
-    OpenDocument& document = documents_[uri];
+    // Listed only once analysed: every listed document has its analysis.
+    OpenDocument document;
     document.path = pathFromUri(uri);
     document.version = item.contains("version") && item["version"].is_number_integer() ? item["version"].get<int64_t>() : 0;
     analyse(uri, document, textMember(item, "text"));
+    documents_[uri] = std::move(document);
 }
 
 // Whole-text changes only (the sync kind the server asks for); the last
@@ -175,6 +177,7 @@ void Server::change(const Json& params) {
     analyse(found->first, found->second, textMember(changes.back(), "text"));
 }
 
+// The old analysis stays when the new one cannot be made (out of memory).
 void Server::analyse(const std::string& uri, OpenDocument& document, std::string text) {
     document.analysis = std::make_unique<Analysis>(document.path, std::move(text));
     publishDiagnostics(uri, document);
