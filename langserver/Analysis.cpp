@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <set>
-#include <unordered_map>
 
 namespace vorn::lsp {
 namespace {
@@ -39,7 +38,7 @@ std::string plainName(const std::string& key) {
 // syntax tree into the analysis's tables.
 class AnalysisBuilder : public DiagnosticSink {
   public:
-    AnalysisBuilder(Analysis& analysis) : analysis_(analysis) {}
+    explicit AnalysisBuilder(Analysis& analysis) : analysis_(analysis) {}
 
     void run(const std::string& path, std::string text);
 

@@ -129,6 +129,12 @@ def main():
         check([(item['uri'], item['range']['start']) for item in response['result']]
               == [(library_uri, {'line': 0, 'character': 0})], response)
 
+        # ... and of the include directive's path: the included file.
+        response = server.at('textDocument/definition', uri, 0, 12)
+        check(response['result'] == [{'uri': library_uri,
+                                      'range': {'start': {'line': 0, 'character': 0},
+                                                'end': {'line': 0, 'character': 0}}}], response)
+
         # References of add: the definition and the call.
         response = server.at('textDocument/references', uri, 3, 9, context={'includeDeclaration': True})
         places = sorted((item['uri'], item['range']['start']['line']) for item in response['result'])
