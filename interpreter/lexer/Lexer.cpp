@@ -137,6 +137,7 @@ void Lexer::skipSpaceAndComments() {
 
 Token Lexer::nextToken() {
     skipSpaceAndComments();
+    tokenStart_ = position_;
     if (current_ == '\0') return makeToken(TokenKind::End, {});
     if (current_ == '"') {
         advance();
@@ -207,8 +208,12 @@ Token Lexer::readOperator() {
     }
     TokenKind kind = kOperators.single[static_cast<unsigned char>(current_)];
     if (kind == TokenKind::End) {
-        standardOutput().writeErrorLine("Invalid character\r\n");
-        return makeToken(TokenKind::End, {});
+        Token end = makeToken(TokenKind::End, {});
+        if (diagnostics_)
+            diagnostics_->invalidCharacter(end);
+        else
+            standardOutput().writeErrorLine("Invalid character\r\n");
+        return end;
     }
     std::string text(1, current_);
     advance();

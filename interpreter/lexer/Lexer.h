@@ -7,6 +7,7 @@
 // not advanced past the end of the text), and shares the lexer's file name.
 #pragma once
 
+#include "lexer/DiagnosticSink.h"
 #include "lexer/Token.h"
 
 #include <cstddef>
@@ -30,6 +31,14 @@ class Lexer {
 
     const FileName& file() const { return file_; }
 
+    // Byte offsets in the text: where the token last returned by nextToken
+    // starts, and the current position (just after that token).
+    size_t tokenStart() const { return tokenStart_; }
+    size_t offset() const { return position_; }
+
+    // Sends the "Invalid character" message to `sink` instead of printing it.
+    void setDiagnostics(DiagnosticSink* sink) { diagnostics_ = sink; }
+
   private:
     void advance();
     char byteAt(size_t index) const { return index < source_.size() ? source_[index] : '\0'; }
@@ -47,6 +56,8 @@ class Lexer {
     int32_t line_ = 1;
     int32_t column_ = 1;
     FileName file_;
+    size_t tokenStart_ = 0;
+    DiagnosticSink* diagnostics_ = nullptr;
 };
 
 } // namespace vorn

@@ -29,6 +29,8 @@ class NodePool {
         return node;
     }
     size_t size() const { return nodes_.size(); }
+    // Every node, in order of creation.
+    const std::deque<SyntaxNode*>& nodes() const { return nodes_; }
 
   private:
     static constexpr size_t kAlignment = 8; // enough for every node kind

@@ -36,6 +36,12 @@ MainDefNode* Parser::parseProgram() {
     return program;
 }
 
+NodeList Parser::parseIncludedItems() {
+    NodeList globalInits;
+    parseTopLevelItems(globalInits, FileRole::Included);
+    return globalInits;
+}
+
 // item -> (name '=' value ';' | function | class | include
 //          | 'static' (function | class | name '=' value ';')) ';'?
 // The items end at the first token that starts none of them (normally
@@ -154,8 +160,10 @@ void Parser::parseIncludedFile(std::string text, NodeList& globalInits, const st
     NestingGuard guard(*this);
     if (guard.tooDeep()) return;
     // On the heap: include chains should not cost much stack per level.
-    auto included =
-        std::unique_ptr<Parser>(new Parser(Lexer(std::move(text), includePath), context_, nesting()));
+    Lexer lexer(std::move(text), includePath);
+    lexer.setDiagnostics(diagnostics_);
+    auto included = std::unique_ptr<Parser>(new Parser(std::move(lexer), context_, nesting()));
+    included->setDiagnostics(diagnostics_);
     included->includeDirectory_ = directoryOf(includePath);
     included->parseTopLevelItems(globalInits, FileRole::Included);
     if (!included->lastSyntaxError_.empty()) lastSyntaxError_ = included->lastSyntaxError_;

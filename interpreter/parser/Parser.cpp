@@ -42,6 +42,10 @@ void Parser::expect(TokenKind kind) {
 void Parser::report(std::string_view message, const Token& token) {
     if (nesting().abandoned) return;
     lastSyntaxError_ = formatErrorLine(message, token, kSyntaxErrorBufferSize);
+    if (diagnostics_) {
+        diagnostics_->syntaxError(message, token);
+        return;
+    }
     OutputStream& out = errorStream_ ? *errorStream_ : standardOutput();
     out.writeErrorLine(lastSyntaxError_);
 }

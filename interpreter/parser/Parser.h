@@ -43,10 +43,20 @@ class Parser {
     // Parses the whole program, including the files it includes, up to and
     // including `main`. Always returns a node, also after syntax errors.
     MainDefNode* parseProgram();
+    // Parses the text as an included file is parsed: top-level items only,
+    // no `main`; answers their initialisations.
+    NodeList parseIncludedItems();
 
     // The last error line reported; empty while the program is correct.
     const std::string& lastSyntaxError() const { return lastSyntaxError_; }
     void setErrorStream(OutputStream* stream) { errorStream_ = stream; } // null: standard output
+    // Sends syntax errors and "Invalid character" (also those of included
+    // files) to `sink` instead of printing them. The lexer handed to the
+    // constructor needs its own setDiagnostics for its first token.
+    void setDiagnostics(DiagnosticSink* sink) {
+        diagnostics_ = sink;
+        lexer_.setDiagnostics(sink);
+    }
     void setIncludeDirectory(std::string directory) { includeDirectory_ = std::move(directory); }
     const std::string& includeDirectory() const { return includeDirectory_; }
     ProgramContext& context() { return context_; }
@@ -152,6 +162,7 @@ class Parser {
     Token previous_;
     std::string lastSyntaxError_;
     OutputStream* errorStream_ = nullptr;
+    DiagnosticSink* diagnostics_ = nullptr;
     std::string includeDirectory_;
     std::unordered_map<std::string, int> staticNames_; // 1 static function or class, 0 static variable
     std::vector<ScopeRecord> scopes_;

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The VS Code extension (editors/vscode): installs its npm packages from
+# package-lock.json, checks the TextMate grammar against the sample files and
+# packages the extension into editors/vscode/vorn.vsix (not published).
+# Needs the npm registry (or a complete npm cache); kept out of test.sh.
+set -euo pipefail
+
+cd "$(dirname "$0")/../editors/vscode"
+npm ci --prefer-offline --no-audit --no-fund
+node test/check-grammar.js
+npx --no-install vsce package --skip-license --out vorn.vsix
