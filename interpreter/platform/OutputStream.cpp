@@ -32,10 +32,12 @@ void OutputStream::write(std::string_view text) {
         return;
     }
     buffer_.append(text);
+    pending_.store(true, std::memory_order_release);
     if (buffer_.size() >= kFlushThreshold) flushLocked();
 }
 
 void OutputStream::flush() {
+    if (!pending_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(guard_);
     flushLocked();
 }
@@ -52,6 +54,7 @@ void OutputStream::flushLocked() {
         buffer_.clear();
     }
     std::fflush(file_);
+    pending_.store(false, std::memory_order_release);
 }
 
 OutputStream& standardOutput() {

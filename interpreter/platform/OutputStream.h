@@ -4,6 +4,7 @@
 // one thread is never split by another's.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <mutex>
@@ -37,6 +38,9 @@ private:
     std::mutex guard_;
     std::string buffer_;
     bool closed_ = false;
+    // Set while written bytes may wait in a buffer: flushing a stream with
+    // nothing pending then costs no lock (native calls flush before each call).
+    std::atomic<bool> pending_{false};
 };
 
 // The process's standard output; never destroyed, flushed at exit.
