@@ -46,17 +46,28 @@ ParamBlock* integerResult(long long value) {
     return block;
 }
 
-ParamBlock* stringResult(std::string_view text) {
-    ParamBlock* block = create_params(1);
-    add_string(block, text.data(), static_cast<long long>(text.size()));
-    return block;
+bool fitsStringSlot(size_t length) {
+    return length <= static_cast<size_t>(INT32_MAX);
 }
 
 ParamBlock* stringsResult(const std::vector<std::string>& texts) {
     if (texts.empty() || texts.size() > INT_MAX) return nullptr;
+    for (const std::string& text : texts)
+        if (!fitsStringSlot(text.size())) return nullptr;
     ParamBlock* block = create_params(static_cast<int>(texts.size()));
     for (const std::string& text : texts) add_string(block, text.data(), static_cast<long long>(text.size()));
-    return block;
+    if (block && block->count == block->capacity) return block;
+    delete_params(block); // out of memory for a copy: no result rather than a hole
+    return nullptr;
+}
+
+ParamBlock* stringResult(std::string_view text) {
+    if (!fitsStringSlot(text.size())) return nullptr;
+    ParamBlock* block = create_params(1);
+    add_string(block, text.data(), static_cast<long long>(text.size()));
+    if (block && block->count == 1) return block;
+    delete_params(block);
+    return nullptr;
 }
 
 } // namespace vorn::commonlib

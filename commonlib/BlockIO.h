@@ -24,7 +24,12 @@ std::optional<long long> intSlot(const ParamBlock* block, int index);
 // is null or empty, slot 0 is not a string or the string is empty.
 std::optional<std::string_view> singleTextInput(const ParamBlock* block);
 
-// Result blocks, made with this library's create_params.
+// Whether a string of `length` bytes fits a slot, whose size is 32-bit.
+bool fitsStringSlot(size_t length);
+
+// Result blocks, made with this library's create_params. A string that does
+// not fit a slot, or a copy that cannot be made, gives no block at all (the
+// exports' failure result), never a block with an empty slot.
 ParamBlock* integerResult(long long value);
 ParamBlock* stringResult(std::string_view text);
 ParamBlock* stringsResult(const std::vector<std::string>& texts);

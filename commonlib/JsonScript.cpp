@@ -17,7 +17,8 @@
 //   only when the backslash does not follow another backslash, so a quote
 //   that follows a backslash of the string starts a new literal, joined with
 //   +: "a\\" + "\"b" for the string a\"b. Other bytes stand as they are. A
-//   string holding a NUL byte cannot be written in a literal: it is an error.
+//   NUL byte cannot stand in a literal: it is joined in as sprintf("%c",0),
+//   the one-byte string holding it.
 // - Numbers: integral values within the 32-bit range are written as integers;
 //   every other number as a decimal fraction with a point and no exponent
 //   (the lexer knows no exponent, and larger integer literals are clamped),
@@ -43,10 +44,9 @@ struct Unwritable {
     std::string reason;
 };
 
-// The string as a script expression: one literal, or several joined with +.
-std::string stringExpression(const std::string& text) {
-    if (text.find('\0') != std::string::npos)
-        throw Unwritable{"a string holds a NUL character (\\u0000), which script text cannot hold"};
+// A literal for `text`, which holds no NUL byte: one literal, or several
+// joined with +.
+std::string literalExpression(std::string_view text) {
     std::string out = "\"";
     bool afterBackslash = false;
     for (char c : text) {
@@ -64,6 +64,25 @@ std::string stringExpression(const std::string& text) {
     }
     out += '"';
     return out;
+}
+
+// The string as a script expression: its pieces between NUL bytes as
+// literals, each NUL byte as the one-byte string sprintf makes of it.
+std::string stringExpression(std::string_view text) {
+    constexpr std::string_view kNul = "sprintf(\"%c\",0)";
+    std::string out;
+    for (;;) {
+        size_t nul = text.find('\0');
+        std::string_view piece = text.substr(0, nul);
+        if (!piece.empty() || (out.empty() && nul == std::string_view::npos)) {
+            if (!out.empty()) out += '+';
+            out += literalExpression(piece);
+        }
+        if (nul == std::string_view::npos) return out;
+        if (!out.empty()) out += '+';
+        out += kNul;
+        text.remove_prefix(nul + 1);
+    }
 }
 
 std::string numberText(double value) {
@@ -117,15 +136,26 @@ private:
     }
 };
 
+// The reader with comments allowed and any value at the top level. Unlike
+// the configurable reader, it rejects trailing commas and a leading "+".
+bool readDocument(std::string_view document, Json::Value& root, std::string& errors) {
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+    Json::Features features = Json::Features::all();
+    features.allowComments_ = true;
+    features.strictRoot_ = false;
+    Json::Reader reader(features);
+#pragma GCC diagnostic pop
+    if (reader.parse(document.data(), document.data() + document.size(), root, false)) return true;
+    errors = reader.getFormattedErrorMessages();
+    return false;
+}
+
 std::string documentToScript(std::string_view document) {
-    Json::CharReaderBuilder builder;
-    builder["allowComments"] = true;
-    builder["strictRoot"] = false;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
     try {
-        if (!reader->parse(document.data(), document.data() + document.size(), &root, &errors)) return errors;
+        if (!readDocument(document, root, errors)) return errors;
     } catch (const Json::Exception& problem) { // nesting deeper than the reader allows
         return std::string("* ") + problem.what() + "\n";
     }

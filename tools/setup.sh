@@ -4,9 +4,11 @@
 # dpkg-query checks. Runs apt-get directly as root, otherwise through sudo.
 set -euo pipefail
 
+# libboost1.81-dev: its regular-expression library is header-only, so the
+# 32-bit build needs no library of its own.
 packages=(
   build-essential cmake g++ g++-multilib
-  libgtest-dev libbenchmark-dev libjsoncpp-dev nlohmann-json3-dev
+  libgtest-dev libbenchmark-dev libjsoncpp-dev nlohmann-json3-dev libboost1.81-dev
   python3 lua5.4 curl wrk
   clang libclang-rt-14-dev valgrind
   qt6-base-dev libqscintilla2-qt6-dev desktop-file-utils pkg-config

@@ -14,6 +14,8 @@
 #include "platform/OutputStream.h"
 #include "values/Storage.h"
 
+#include <array>
+#include <span>
 #include <vector>
 
 namespace vorn {
@@ -24,7 +26,7 @@ bool isFunctionValue(const Value& value) {
 }
 
 // Fills the block with the arguments from v[2] on.
-void addArguments(NativeLibrary& library, ParamBlock* block, const std::vector<Value>& values) {
+void addArguments(NativeLibrary& library, ParamBlock* block, std::span<const Value> values) {
     for (size_t i = 2; i < values.size(); ++i) {
         const Value& value = values[i];
         switch (value.type()) {
@@ -67,7 +69,15 @@ void builtinFreeLib(Interpreter& interpreter, const BuiltinCallNode* node) {
 }
 
 void builtinCallLib(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
-    std::vector<Value> values(node->args.size());
+    // The arguments of most calls fit on the stack; more go to the heap.
+    constexpr size_t kInlineArguments = 8;
+    std::array<Value, kInlineArguments> inlineValues;
+    std::vector<Value> heapValues;
+    std::span<Value> values(inlineValues.data(), node->args.size());
+    if (node->args.size() > kInlineArguments) {
+        heapValues.resize(node->args.size());
+        values = heapValues;
+    }
     for (size_t i = 0; i < values.size(); ++i) interpreter.evaluate(node->args[i], values[i]);
     result.setNull();
     if (values.size() < 2 || interpreter.stopped()) return;

@@ -3,6 +3,7 @@
 #include "platform/SharedLibrary.h"
 #include "values/LiveHandles.h"
 
+#include <atomic>
 #include <cstring>
 
 namespace vorn {
@@ -16,6 +17,12 @@ struct LoadedLibraries {
 LoadedLibraries& loadedLibraries() {
     static LoadedLibraries* instance = new LoadedLibraries; // never destroyed: threads may outlive main's exit
     return *instance;
+}
+
+// A number for each library record, never given twice.
+uint64_t nextSerial() {
+    static std::atomic<uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 template <class Function>
@@ -32,13 +39,32 @@ NativeLibrary::NativeLibrary(void* module)
       addString(symbol<AddString>(module, "add_string")),
       addPtr(symbol<AddPointer>(module, "add_ptr")),
       deleteParams(symbol<DeleteParams>(module, "delete_params")),
-      module_(module) {}
+      module_(module),
+      serial_(nextSerial()) {}
 
 NativeLibrary::~NativeLibrary() {
     closeSharedLibrary(module_);
 }
 
 VornNativeFunction NativeLibrary::function(std::string_view name) {
+    // Scripts call one export in a loop: the last one this thread found is
+    // answered without a lock. The serial tells this library from one loaded
+    // later at the same address.
+    struct LastFound {
+        uint64_t serial = 0;
+        std::string name;
+        VornNativeFunction address = nullptr;
+    };
+    thread_local LastFound last;
+    if (last.serial == serial_ && last.name == name) return last.address;
+    VornNativeFunction address = lookUp(name);
+    last.serial = serial_;
+    last.name.assign(name);
+    last.address = address;
+    return address;
+}
+
+VornNativeFunction NativeLibrary::lookUp(std::string_view name) {
     std::lock_guard guard(lock_);
     auto found = functions_.find(name);
     if (found != functions_.end()) return found->second;
@@ -65,8 +91,10 @@ Value loadNativeLibrary(const std::string& path) {
 }
 
 std::shared_ptr<NativeLibrary> findNativeLibrary(const Value& handle) {
-    void* address = liveHandles::open(handle, HandleKind::Library);
-    if (!address) return nullptr;
+    // The table of loaded libraries alone says which are open: a library
+    // leaves it when freed.
+    void* address = handle.handle();
+    if (!address || handle.handleKind() != HandleKind::Library) return nullptr;
     LoadedLibraries& loaded = loadedLibraries();
     std::lock_guard guard(loaded.lock);
     auto found = loaded.byAddress.find(address);

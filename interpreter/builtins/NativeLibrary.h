@@ -10,6 +10,7 @@
 #include "values/Value.h"
 #include "vorn_native.h"
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -49,7 +50,10 @@ private:
         using is_transparent = void;
         size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
     };
+    VornNativeFunction lookUp(std::string_view name);
+
     void* module_;
+    uint64_t serial_;
     std::mutex lock_;
     std::unordered_map<std::string, VornNativeFunction, TextHash, std::equal_to<>> functions_;
 };

@@ -6,6 +6,7 @@
 #include "platform/FileStreams.h"
 #include "values/LiveHandles.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace vorn {
@@ -49,11 +50,26 @@ void fileSeek(Interpreter&, std::span<Value> args, Value&) {
     if (stream && args[1].is(ValueType::Int)) seekFromStart(stream, args[1].intValue());
 }
 
+// A regular file is read straight into the new string, sized to what the
+// file can still give; a stream of unknown length (a pipe) through a buffer
+// that grows as bytes arrive.
 void fileRead(Interpreter&, std::span<Value> args, Value& result) {
     std::FILE* stream = openStream(args[0]);
     if (!stream || !args[1].is(ValueType::Int) || args[1].intValue() <= 0) return;
+    auto count = static_cast<size_t>(args[1].intValue());
+    size_t left = bytesLeftToRead(stream);
+    if (left != SIZE_MAX) {
+        size_t expected = std::min(count, left);
+        if (expected == 0) {
+            result.setString({});
+            return;
+        }
+        size_t got = readInto(stream, result.setStringToFill(expected), expected);
+        if (got < expected) result.shortenFilledString(got);
+        return;
+    }
     thread_local std::string bytes;
-    readBytes(stream, static_cast<size_t>(args[1].intValue()), bytes);
+    readBytes(stream, count, bytes);
     result.setString(bytes);
     if (bytes.capacity() > (size_t(1) << 24)) std::string().swap(bytes); // keep no huge buffer
 }

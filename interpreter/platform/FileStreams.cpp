@@ -10,17 +10,19 @@ namespace {
 
 constexpr size_t kUnknownSizeChunk = size_t(1) << 16;
 
-// How many bytes a read from the current position can give at most, when the
-// stream is a regular file; SIZE_MAX when that cannot be known (a pipe).
-size_t bytesLeft(std::FILE* stream) {
+} // namespace
+
+size_t bytesLeftToRead(std::FILE* stream) {
     struct stat info;
     if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return SIZE_MAX;
     off_t position = ftello(stream);
     if (position < 0 || position >= info.st_size) return 0;
-    return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size - position), SIZE_MAX));
+    return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size - position), SIZE_MAX - 1));
 }
 
-} // namespace
+size_t readInto(std::FILE* stream, char* buffer, size_t count) {
+    return count ? std::fread(buffer, 1, count, stream) : 0;
+}
 
 std::FILE* openFileStream(const std::string& path, const std::string& mode) {
     return std::fopen(path.c_str(), mode.c_str());
@@ -51,7 +53,7 @@ void seekFromStart(std::FILE* stream, int64_t offset) {
 void readBytes(std::FILE* stream, size_t count, std::string& bytes) {
     bytes.clear();
     // A regular file: one read of what is there.
-    size_t left = bytesLeft(stream);
+    size_t left = bytesLeftToRead(stream);
     if (left != SIZE_MAX) {
         size_t expected = std::min(count, left);
         bytes.resize(expected);

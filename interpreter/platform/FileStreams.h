@@ -23,6 +23,12 @@ int32_t seekToEnd(std::FILE* stream);
 // Moves to `offset` bytes from the start.
 void seekFromStart(std::FILE* stream, int64_t offset);
 
+// How many bytes a read from the current position can give at most: the
+// rest of a regular file; SIZE_MAX when that cannot be known (a pipe).
+size_t bytesLeftToRead(std::FILE* stream);
+// Reads up to `count` bytes from the current position into `buffer`; the
+// number of bytes read.
+size_t readInto(std::FILE* stream, char* buffer, size_t count);
 // Reads up to `count` bytes from the current position into `bytes`
 // (replacing its contents). Never reserves more than the file can still give.
 void readBytes(std::FILE* stream, size_t count, std::string& bytes);

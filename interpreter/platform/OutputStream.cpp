@@ -45,10 +45,12 @@ void OutputStream::writeLocked(std::string_view text) {
         return;
     }
     buffer_.append(text);
+    pending_.store(true, std::memory_order_release);
     if (buffer_.size() >= kFlushThreshold) flushLocked();
 }
 
 void OutputStream::flush() {
+    if (!pending_.load(std::memory_order_acquire)) return;
     std::lock_guard lock(guard_);
     flushLocked();
 }
@@ -65,6 +67,7 @@ void OutputStream::flushLocked() {
         buffer_.clear();
     }
     std::fflush(file_);
+    pending_.store(false, std::memory_order_release);
 }
 
 OutputStream& standardOutput() {

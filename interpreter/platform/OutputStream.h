@@ -44,6 +44,9 @@ private:
     std::string buffer_;
     bool closed_ = false;
     std::atomic<bool> carriedErrorLine_{false};
+    // Set while written bytes may wait in a buffer: flushing a stream with
+    // nothing pending then costs no lock (native calls flush before each call).
+    std::atomic<bool> pending_{false};
 };
 
 // The process's standard output; never destroyed, flushed at exit.

@@ -25,14 +25,6 @@ void runWithLargeStack(size_t stackBytes, const std::function<void()>& body);
 // when no such thread can start.
 bool startDetachedThread(size_t stackBytes, std::function<void()> body);
 
-// Runs `body` on a new thread whose stack of `stackBytes` is reserved but
-// committed only as it is used, and waits for it. False (nothing run) when no
-// such stack or thread can be had.
-bool runOnReservedStack(size_t stackBytes, const std::function<void()>& body);
-
-// How many bytes of stack the calling thread has left below its current frame.
-size_t stackBytesLeft();
-
 // The lowest stack address the current thread may use before it counts as
 // nearly exhausted (stacks grow down on every platform we build for).
 uintptr_t nativeStackLimit();

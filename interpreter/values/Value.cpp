@@ -375,6 +375,23 @@ char* Value::mutableStringData() {
     return payload_.string->data();
 }
 
+char* Value::setStringToFill(size_t size) {
+    StringRep* rep = StringRep::create(std::string_view(), size);
+    rep->size = size;
+    if (header_.flags & kCounted) releasePayload();
+    setPayloadKind(ValueType::String, kCounted);
+    payload_.string = rep;
+    return rep->data();
+}
+
+void Value::shortenFilledString(size_t size) {
+    StringRep* rep = payload_.string;
+    if (size <= 1) // the shared one-byte and empty texts, as setString makes them
+        setString(std::string_view(rep->data(), size));
+    else
+        rep->size = std::min(size, rep->size);
+}
+
 // ---------------------------------------------------------------------------
 // Copying and payload setters
 

@@ -231,6 +231,12 @@ public:
     void appendString(std::string_view text);
     // A writable view of a STRING's bytes; copies the bytes first if shared.
     char* mutableStringData();
+    // Makes this a new STRING of `size` unset bytes (at most
+    // StringRep::kMaxSize), owned alone, for the caller to fill through the
+    // pointer returned: a reader fills it in place, without a copy.
+    char* setStringToFill(size_t size);
+    // Keeps the first `size` bytes of a STRING made by setStringToFill.
+    void shortenFilledString(size_t size);
     // True when this value is the only holder of its string buffer.
     bool ownsStringAlone() const;
 

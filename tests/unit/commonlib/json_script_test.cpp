@@ -35,6 +35,10 @@ TEST(JsonParse, WritesOneStatementPerLine) {
         {"// a comment\n/* and another */ 1", "root=1;"},
         {R"("q\"l\n")", R"(root="q\"l\n";)"},
         {R"("a\\\"b")", R"(root="a\\"+"\"b";)"}, // a backslash before a quote: a second literal
+        // A NUL byte is the one-byte string sprintf makes.
+        {R"("a\u0000b")", R"(root="a"+sprintf("%c",0)+"b";)"},
+        {R"("\u0000\u0000")", R"(root=sprintf("%c",0)+sprintf("%c",0);)"},
+        {R"({"\u0000": ""})", "root={};\nroot[sprintf(\"%c\",0)]=\"\";"},
     };
     for (const auto& [document, text] : cases) EXPECT_EQ(jsonText(document), text) << document;
 }
@@ -54,9 +58,10 @@ TEST(JsonParse, NumbersTheLexerCannotReadAreWrittenAsDecimalFractions) {
 }
 
 TEST(JsonParse, StringsThatCannotBeWrittenAndBadDocumentsGiveErrorText) {
-    EXPECT_EQ(jsonText(R"("a\u0000b")").rfind("* a string holds a NUL character", 0), 0u);
-    EXPECT_EQ(jsonText(R"({"\u0000": 1})").rfind("* a string holds a NUL character", 0), 0u);
     EXPECT_EQ(jsonText("{\"a\": }").rfind("* Line 1, Column 7", 0), 0u);
+    // Trailing commas and a leading plus are not JSON.
+    for (const char* document : {"[1,]", "{\"a\": 1,}", "+1", "[+1]", "{\"a\": +2.5}"})
+        EXPECT_EQ(jsonText(document).rfind("* Line 1, Column ", 0), 0u) << document;
     EXPECT_EQ(jsonText(std::string(100000, '[')).rfind("* ", 0), 0u);
     EXPECT_EQ(jsonText(""), "<null>");
     Block number = makeBlock({1LL});
@@ -84,12 +89,12 @@ testing::AssertionResult sameNumber(const Value& value, double expected) {
                                        << " " << value.intValue() << " " << value.floatValue();
 }
 
-// Strings of bytes 1-255, rich in the bytes that escaping is about.
+// Strings of any bytes, rich in the bytes that escaping is about.
 std::string randomString(std::mt19937& random) {
-    static const char kSpecial[] = "\\\"nrt\r\n\t#/*+";
+    static const char kSpecial[] = "\\\"nrt\r\n\t#/*+\0";
     std::uniform_int_distribution<int> length(0, 12);
     std::uniform_int_distribution<int> choice(0, 3);
-    std::uniform_int_distribution<int> anyByte(1, 255);
+    std::uniform_int_distribution<int> anyByte(0, 255);
     std::uniform_int_distribution<size_t> special(0, sizeof kSpecial - 2);
     std::string text;
     for (int n = length(random); n > 0; --n)
@@ -97,7 +102,7 @@ std::string randomString(std::mt19937& random) {
     return text;
 }
 
-// A JSON string literal for any bytes 1-255 (bytes above 127 pass unchanged).
+// A JSON string literal for any bytes (bytes above 127 pass unchanged).
 std::string jsonQuoted(const std::string& text) {
     std::string out = "\"";
     for (unsigned char c : text) {

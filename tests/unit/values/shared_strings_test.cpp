@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace vorn {
 namespace {
 
@@ -19,6 +21,23 @@ TEST_F(SharedStrings, OneByteTextsAreOneConstantEach) {
     EXPECT_NE(Value("y").str().data(), a.str().data());
     EXPECT_FALSE(a.ownsStringAlone());
     EXPECT_EQ(Value("").str().size(), 0u);
+}
+
+// A reader fills a new string in place; fewer bytes than asked keep only
+// those, and one or none become the shared constants.
+TEST_F(SharedStrings, StringsFilledInPlaceKeepWhatWasWritten) {
+    const std::pair<size_t, std::string_view> cases[] = {{6, "abcdef"}, {3, "abc"}, {1, "a"}, {0, ""}};
+    for (const auto& [kept, text] : cases) {
+        Value value(42);
+        char* bytes = value.setStringToFill(6);
+        std::memcpy(bytes, "abcdef", 6);
+        value.shortenFilledString(kept);
+        ASSERT_TRUE(value.is(ValueType::String));
+        EXPECT_EQ(value.str(), text);
+        if (kept == 1) {
+            EXPECT_EQ(value.str().data(), Value("a").str().data());
+        }
+    }
 }
 
 TEST_F(SharedStrings, SplitPiecesShareTheirText) {
