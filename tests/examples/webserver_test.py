@@ -153,6 +153,8 @@ REQUEST_TABLE = [
      {"content-type": "text/css; charset=utf-8"}, None),
     (b"GET /static/data.bin HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200,
      {"content-type": "application/octet-stream"}, "data"),
+    (b"GET /static/big.bin HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-length": str(5 * 65536 + 123)}, "big"),
+    (b"HEAD /static/big.bin HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-length": str(5 * 65536 + 123)}, b""),
     (b"GET /static/sub/inner.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {}, b"inner\n"),
     (b"GET /static/hello.txt?name=x&y=..%2f HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {}, "hello"),
     (b"GET /?page=1 HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-type": HTML}, None),
@@ -210,7 +212,10 @@ def copy_example(work, name):
     os.symlink("../server.vn", os.path.join(static, "outside.txt"))
     os.symlink("..", os.path.join(static, "up"))
     os.mkdir(os.path.join(static, "sub"))
-    for name, data in (("sub/inner.txt", b"inner\n"), (".hidden", b"hidden\n"), ("data.bin", bytes(range(256)))):
+    # big.bin takes several of the pieces in which files are sent.
+    files = (("sub/inner.txt", b"inner\n"), (".hidden", b"hidden\n"), ("data.bin", bytes(range(256))),
+             ("big.bin", os.urandom(5 * 65536 + 123)))
+    for name, data in files:
         with open(os.path.join(static, name), "wb") as handle:
             handle.write(data)
     return folder
@@ -223,6 +228,8 @@ def check_request_table(options, work):
         hello = handle.read()
     with open(os.path.join(folder, "static", "data.bin"), "rb") as handle:
         data = handle.read()
+    with open(os.path.join(folder, "static", "big.bin"), "rb") as handle:
+        big = handle.read()
     port = free_port()
     server = start_server(options, str(port), "--workers", "4", folder=folder)
     failures = []
@@ -250,7 +257,7 @@ def check_request_table(options, work):
                 failures.append(f"{shown!r} does not say it closes: {headers.get('connection')!r}")
             if method == "HEAD" and not int(headers.get("content-length", "0")):
                 failures.append(f"{shown!r} lacks the length of the body it leaves out")
-            wanted = {"hello": hello, "data": data}.get(body, body)
+            wanted = {"hello": hello, "data": data, "big": big}.get(body, body)
             if isinstance(wanted, bytes) and (wanted not in got_body if wanted else got_body):
                 failures.append(f"{shown!r} has the body {got_body[:60]!r}")
             if status >= 400 and (b"file:" in got_body or b"line:" in got_body):
