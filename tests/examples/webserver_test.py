@@ -7,8 +7,9 @@ The server stops by itself after those requests. A second server, on a copy
 of the example with symbolic links in its static folder, answers a table of
 raw requests (methods, versions, malformed and oversized requests, escapes
 and traversal attempts, persistent connections), and a third, whose page
-stops with an error, must answer 500 without showing the error. Every step is
-bounded in time and the servers are killed if they outlive the test.
+stops with an error, must answer 500 without showing the error. A server with
+two workers leaves a third client in the backlog until a worker is free. Every
+step is bounded in time and the servers are killed if they outlive the test.
 """
 
 import argparse
@@ -324,6 +325,45 @@ def check_page_error(options, work):
     return failures
 
 
+def check_connection_cap(options):
+    """With two workers, two open connections hold both: a third client waits
+    in the backlog (the server opens no descriptor for it) and is answered as
+    soon as one of the first two closes."""
+    port = free_port()
+    server = start_server(options, str(port), "--workers", "2")
+    failures = []
+    holders = []
+    try:
+        if not wait_for_listening(server):
+            return ["the server with two workers did not start"]
+        idle = len(os.listdir(f"/proc/{server.pid}/fd"))
+        threads = len(os.listdir(f"/proc/{server.pid}/task"))
+        for _ in range(2):
+            holder = socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS)
+            holder.sendall(b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + b"\r\n")
+            if not holder.recv(4096).startswith(b"HTTP/1.1 200 OK"):
+                failures.append("a connection that holds a worker was not answered")
+            holders.append(holder)
+        with socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS) as waiting:
+            waiting.sendall(b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n")
+            time.sleep(0.5)
+            descriptors = len(os.listdir(f"/proc/{server.pid}/fd"))
+            if descriptors != idle + 2:
+                failures.append(f"with both workers busy the server has {descriptors} descriptors, "
+                                f"not {idle} and the two connections")
+            if len(os.listdir(f"/proc/{server.pid}/task")) != threads:
+                failures.append("the server started a thread for a connection beyond its workers")
+            holders.pop().close()
+            answer = waiting.recv(4096)
+            if not answer.startswith(b"HTTP/1.1 200 OK"):
+                failures.append(f"the waiting client got {answer[:40]!r} once a worker was free")
+    finally:
+        for holder in holders:
+            holder.close()
+        stop(server)
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--vorn", required=True)
@@ -393,6 +433,7 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         failures += check_request_table(options, work)
         failures += check_page_error(options, work)
+    failures += check_connection_cap(options)
     return report(failures, "the web server example answered every request")
 
 
