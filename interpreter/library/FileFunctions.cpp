@@ -16,9 +16,15 @@ std::FILE* openStream(const Value& value) {
     return static_cast<std::FILE*>(liveHandles::open(value, HandleKind::Stream));
 }
 
+// fopen(path, mode [, folder]): with a folder, only an existing regular file
+// that really lies inside it opens (a symbolic link that leads out, or a path
+// that climbs out with "..", yields NULL).
 void fileOpen(Interpreter&, std::span<Value> args, Value& result) {
     if (!args[0].is(ValueType::String) || !args[1].is(ValueType::String)) return;
-    std::FILE* stream = openFileStream(textString(args[0]), textString(args[1]));
+    if (args.size() > 2 && !args[2].is(ValueType::String)) return;
+    std::FILE* stream = args.size() > 2
+                            ? openFileStreamInside(textString(args[0]), textString(args[1]), textString(args[2]))
+                            : openFileStream(textString(args[0]), textString(args[1]));
     if (!stream) return;
     liveHandles::add(stream, HandleKind::Stream);
     result = Value::handle(stream, HandleKind::Stream);
@@ -101,7 +107,7 @@ void fileWrite(Interpreter&, std::span<Value> args, Value& result) {
 }
 
 constexpr LibraryFunction kFileFunctions[] = {
-    {"fopen", 2, 2, fileOpen},     {"fclose", 1, 1, fileClose}, {"fremove", 1, 1, fileRemove},
+    {"fopen", 2, 3, fileOpen},     {"fclose", 1, 1, fileClose}, {"fremove", 1, 1, fileRemove},
     {"frename", 2, 2, fileRename}, {"fsize", 1, 1, fileSize},   {"fseek", 2, 2, fileSeek},
     {"fread", 2, 2, fileRead},     {"fwrite", 2, 2, fileWrite},
 };

@@ -46,10 +46,23 @@ uint16_t portOf(const Value& value) { return static_cast<uint16_t>(value.intValu
 // Blocking calls let the user see what was printed before them.
 void flushBeforeWaiting() { standardOutput().flush(); }
 
-// sock_listen(port)
+// sock_listen(port [, address [, backlog]]): the optional address is the
+// dotted IPv4 address of one local interface ("" for all of them), the
+// optional backlog how many connections may wait to be accepted (5 unless
+// given). An argument of the wrong type, or a backlog below 1, yields NULL.
 void sockListen(Interpreter&, std::span<Value> arguments, Value& result) {
     if (!arguments[0].is(ValueType::Int) || arguments[0].intValue() < 0) return;
-    int listener = sockets::listenOn(portOf(arguments[0]));
+    std::string_view address;
+    if (arguments.size() > 1) {
+        if (!arguments[1].is(ValueType::String)) return;
+        address = arguments[1].str();
+    }
+    int backlog = sockets::kDefaultBacklog;
+    if (arguments.size() > 2) {
+        if (!arguments[2].is(ValueType::Int) || arguments[2].intValue() < 1) return;
+        backlog = arguments[2].intValue();
+    }
+    int listener = sockets::listenOn(portOf(arguments[0]), address, backlog);
     if (listener != sockets::kInvalid) result = newSocket(listener);
 }
 
@@ -128,7 +141,7 @@ void sockIpAddr(Interpreter&, std::span<Value> arguments, Value& result) {
 }
 
 constexpr std::array kSocketFunctions = {
-    LibraryFunction{"sock_listen", 1, 1, sockListen},
+    LibraryFunction{"sock_listen", 1, 3, sockListen},
     LibraryFunction{"sock_close", 1, 1, sockClose},
     LibraryFunction{"sock_accept", 1, 1, sockAccept},
     LibraryFunction{"sock_recv", 2, 2, sockRecv},

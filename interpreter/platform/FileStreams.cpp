@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 
 namespace vorn {
 namespace {
@@ -20,12 +21,44 @@ size_t bytesLeftToRead(std::FILE* stream) {
     return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size - position), SIZE_MAX - 1));
 }
 
+namespace {
+
+// `path` with every symbolic link, "." and ".." resolved; empty when it does
+// not exist or holds a NUL byte.
+std::string realPath(const std::string& path) {
+    if (path.empty() || path.find('\0') != std::string::npos) return {};
+    char* resolved = ::realpath(path.c_str(), nullptr);
+    if (!resolved) return {};
+    std::string real(resolved);
+    std::free(resolved);
+    return real;
+}
+
+} // namespace
+
 size_t readInto(std::FILE* stream, char* buffer, size_t count) {
     return count ? std::fread(buffer, 1, count, stream) : 0;
 }
 
 std::FILE* openFileStream(const std::string& path, const std::string& mode) {
     return std::fopen(path.c_str(), mode.c_str());
+}
+
+std::FILE* openFileStreamInside(const std::string& path, const std::string& mode, const std::string& folder) {
+    std::string root = realPath(folder);
+    std::string real = realPath(path);
+    if (root.empty() || real.empty()) return nullptr;
+    if (root.back() != '/') root += '/';
+    if (real.compare(0, root.size(), root) != 0) return nullptr;
+    // The resolved path is opened, so that no link is followed after the check.
+    std::FILE* stream = std::fopen(real.c_str(), mode.c_str());
+    if (!stream) return nullptr;
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    return stream;
 }
 
 void closeFileStream(std::FILE* stream) {

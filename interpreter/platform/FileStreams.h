@@ -11,6 +11,9 @@ namespace vorn {
 
 // Opens `path` with `mode` unchanged ("r", "wb", "a+" ...); null on failure.
 std::FILE* openFileStream(const std::string& path, const std::string& mode);
+// Opens `path` with `mode` only when it is an existing regular file whose real
+// path (symbolic links followed) lies inside the folder `folder`; null otherwise.
+std::FILE* openFileStreamInside(const std::string& path, const std::string& mode, const std::string& folder);
 void closeFileStream(std::FILE* stream);
 
 // 0 on success, -1 on failure.

@@ -13,14 +13,18 @@
 namespace vorn::sockets {
 namespace {
 
-constexpr int kBacklog = 5;
-
-sockaddr_in anyAddress(uint16_t port) {
-    sockaddr_in address{};
+// The local address `text` (every interface when empty) on `port`; false
+// when `text` is not an IPv4 address in dotted form.
+bool localAddress(std::string_view text, uint16_t port, sockaddr_in& address) {
+    address = {};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
-    return address;
+    if (text.empty()) {
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        return true;
+    }
+    if (text.find('\0') != std::string_view::npos) return false;
+    return inet_pton(AF_INET, std::string(text).c_str(), &address.sin_addr) == 1;
 }
 
 std::string dotted(const in_addr& address) {
@@ -43,15 +47,16 @@ addrinfo* resolve(std::string_view host) {
 
 } // namespace
 
-int listenOn(uint16_t port) {
+int listenOn(uint16_t port, std::string_view local, int backlog) {
+    sockaddr_in address{};
+    if (!localAddress(local, port, address) || backlog <= 0) return kInvalid;
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0) return kInvalid;
     int yes = 1;
     setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address = anyAddress(port);
     // A failed bind must fail here: listen would otherwise pick a random port.
     if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, kBacklog) != 0) {
+        ::listen(listener, backlog) != 0) {
         ::close(listener);
         return kInvalid;
     }

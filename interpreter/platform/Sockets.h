@@ -12,10 +12,14 @@ namespace vorn::sockets {
 
 constexpr int kInvalid = -1;
 
-// A socket listening on every local interface on `port` (backlog 5; the
-// address may be reused at once after an earlier server), or kInvalid when
-// the port is taken or anything else fails.
-int listenOn(uint16_t port);
+constexpr int kDefaultBacklog = 5;
+
+// A socket listening on `port` (the address may be reused at once after an
+// earlier server), or kInvalid when the port is taken or anything else fails.
+// `address` is the dotted IPv4 address of the local interface to listen on,
+// empty for every interface; `backlog` is how many connections may wait to be
+// accepted (the system caps it).
+int listenOn(uint16_t port, std::string_view address = {}, int backlog = kDefaultBacklog);
 // The next connection on a listening socket; kInvalid on failure.
 int acceptFrom(int listener);
 // A socket connected to the first IPv4 address of `host`; kInvalid when the

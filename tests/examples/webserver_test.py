@@ -2,15 +2,25 @@
 """Runs examples/webserver/server.vn on a free loopback port and fetches its
 pages with curl: the server page at /, a static file, 404 for other paths and
 for names that would leave the static folder, a request line that is not
-HTTP, and a request served while another connection is still sending its own. The server stops by itself after those requests; every step is bounded
-in time and the server is killed if it outlives the test.
+HTTP, and a request served while another connection is still sending its own.
+The server stops by itself after those requests. A second server, on a copy
+of the example with symbolic links in its static folder, answers a table of
+raw requests (methods, versions, malformed and oversized requests, escapes
+and traversal attempts, persistent connections), and a third, whose page
+stops with an error, must answer 500 without showing the error. A server with
+two workers leaves a third client in the backlog until a worker is free. Every
+step is bounded in time and the servers are killed if they outlive the test.
 """
 
 import argparse
+import email.utils
 import os
+import re
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
@@ -70,12 +80,12 @@ def wait_for_listening(server):
     return False
 
 
-def start_server(options, *arguments):
-    """The example server, started in its folder with `arguments`."""
+def start_server(options, *arguments, folder=EXAMPLE_FOLDER):
+    """The example server (or the copy in `folder`), started there with `arguments`."""
     return subprocess.Popen(
         interpreter_command(os.path.abspath(options.vorn), options.launcher) +
-        [os.path.join(EXAMPLE_FOLDER, "server.vn"), *arguments],
-        cwd=EXAMPLE_FOLDER, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+        [os.path.join(folder, "server.vn"), *arguments],
+        cwd=folder, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
 
 
 def stop(server):
@@ -92,6 +102,269 @@ def report(failures, success):
     if not failures:
         print("ok: " + success)
     return 1 if failures else 0
+
+
+def exchange(port, data, method="GET"):
+    """The answers to `data` sent at once on one connection, read until the
+    server closes it."""
+    with socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS) as connection:
+        connection.sendall(data)
+        received = b""
+        try:
+            while piece := connection.recv(65536):
+                received += piece
+        except ConnectionResetError:
+            pass
+    return split_answers(received, method)
+
+
+def split_answers(data, method):
+    """(status, headers, body) for each answer in `data`; HEAD answers have no body."""
+    result = []
+    while data:
+        head, _, data = data.partition(b"\r\n\r\n")
+        lines = head.decode("latin-1").split("\r\n")
+        headers = {}
+        for line in lines[1:]:
+            name, _, value = line.partition(":")
+            headers[name.strip().lower()] = value.strip()
+        parts = lines[0].split(" ")
+        status = int(parts[1]) if len(parts) > 1 and parts[1].isdigit() else 0
+        length = 0 if method == "HEAD" else int(headers.get("content-length", "0"))
+        result.append((status, headers, data[:length]))
+        data = data[length:]
+    return result
+
+
+HOST = b"Host: 127.0.0.1\r\n"
+CLOSE = b"Connection: close\r\n"
+TEXT = "text/plain; charset=utf-8"
+HTML = "text/html; charset=utf-8"
+LONG_NAME = b"a" * 10000
+LONG_HEADER = b"X-Filler: " + b"b" * 40000 + b"\r\n"
+
+# (request bytes, expected status, expected headers (None: absent), body check)
+# Every request asks to close, so each connection ends after its answer.
+REQUEST_TABLE = [
+    (b"GET / HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-type": HTML}, b"<h1>Hello from Vorn</h1>"),
+    (b"HEAD / HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-type": HTML}, b""),
+    (b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-type": TEXT}, "hello"),
+    (b"HEAD /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-type": TEXT}, b""),
+    (b"GET /static/style.css HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200,
+     {"content-type": "text/css; charset=utf-8"}, None),
+    (b"GET /static/data.bin HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200,
+     {"content-type": "application/octet-stream"}, "data"),
+    (b"GET /static/big.bin HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-length": str(5 * 65536 + 123)}, "big"),
+    (b"HEAD /static/big.bin HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-length": str(5 * 65536 + 123)}, b""),
+    (b"GET /static/sub/inner.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {}, b"inner\n"),
+    (b"GET /static/hello.txt?name=x&y=..%2f HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {}, "hello"),
+    (b"GET http://127.0.0.1/static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {}, "hello"),
+    (b"GET HTTP://127.0.0.1 HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-type": HTML}, None),
+    (b"GET ftp://127.0.0.1/ HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 400, {}, None),
+    (b"GET /?page=1 HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {"content-type": HTML}, None),
+    (b"GET /static/hello%2Etxt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {}, "hello"),
+    (b"GET /static/sub%2finner.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {}, b"inner\n"),
+    (b"GET /static/inside.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 200, {}, "hello"),
+    (b"GET /static/outside.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/up/server.vn HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/%2e%2e/server.vn HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/%2e%2e%2fserver.vn HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/..%5cserver.vn HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/sub/..%2f..%2fserver.vn HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/.hidden HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/sub HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/%2fetc%2fpasswd HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/" + LONG_NAME[:2000] + b" HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {}, None),
+    (b"GET /static/hello.txt%00.css HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 400, {}, None),
+    (b"GET /static/hello%zztxt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 400, {}, None),
+    (b"GET /static/hello.txt% HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 400, {}, None),
+    (b"POST / HTTP/1.1\r\n" + HOST + CLOSE + b"Content-Length: 2\r\n\r\nab", 405, {"allow": "GET, HEAD"}, None),
+    (b"DELETE /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 405, {"allow": "GET, HEAD"}, None),
+    (b"OPTIONS / HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 405, {"allow": "GET, HEAD"}, None),
+    (b"POST /nowhere HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {"allow": None}, None),
+    (b"BREW / HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 501, {}, None),
+    (b"get / HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 501, {}, None),
+    (b"GET / HTTP/2.0\r\n" + HOST + CLOSE + b"\r\n", 505, {}, None),
+    (b"GET / HTTP/3\r\n" + HOST + CLOSE + b"\r\n", 505, {}, None),
+    (b"GET / FTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 400, {}, None),
+    (b"GET /\r\n" + HOST + CLOSE + b"\r\n", 400, {}, None),
+    (b"GET  / HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 400, {}, None),
+    (b"G(T / HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 400, {}, None),
+    (b"GET index.vsp HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 400, {}, None),
+    (b"GET / HTTP/1.1\r\n" + CLOSE + b"\r\n", 400, {}, None),
+    (b"GET / HTTP/1.1\r\n" + HOST + CLOSE + b"no colon here\r\n\r\n", 400, {}, None),
+    (b"GET / HTTP/1.1\r\n" + HOST + CLOSE + b"Bad Name: x\r\n\r\n", 400, {}, None),
+    (b"GET /" + LONG_NAME + b" HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 414, {}, None),
+    (b"GET / HTTP/1.1\r\n" + HOST + CLOSE + LONG_HEADER + b"\r\n", 431, {}, None),
+    (b"GET /nowhere HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", 404, {"content-type": TEXT}, None),
+    (b"GET / HTTP/1.0\r\n\r\n", 200, {"connection": "close"}, None),
+    (b"GET / HTTP/1.0\r\nConnection: keep-alive\r\n\r\n", 200, {"connection": "close"}, None),
+]
+
+DATE = re.compile(r"(Mon|Tue|Wed|Thu|Fri|Sat|Sun), \d\d (Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec) "
+                  r"\d{4} \d\d:\d\d:\d\d GMT")
+
+
+def copy_example(work, name):
+    """A copy of the example in `work`/`name`, its static folder holding
+    symbolic links that stay inside it and lead out of it, a subfolder, a
+    hidden file and a file without a known type."""
+    folder = os.path.join(work, name)
+    shutil.copytree(EXAMPLE_FOLDER, folder)
+    static = os.path.join(folder, "static")
+    os.symlink("hello.txt", os.path.join(static, "inside.txt"))
+    os.symlink("../server.vn", os.path.join(static, "outside.txt"))
+    os.symlink("..", os.path.join(static, "up"))
+    os.mkdir(os.path.join(static, "sub"))
+    # big.bin takes several of the pieces in which files are sent.
+    files = (("sub/inner.txt", b"inner\n"), (".hidden", b"hidden\n"), ("data.bin", bytes(range(256))),
+             ("big.bin", os.urandom(5 * 65536 + 123)))
+    for name, data in files:
+        with open(os.path.join(static, name), "wb") as handle:
+            handle.write(data)
+    return folder
+
+
+def check_request_table(options, work):
+    """The failures of the table of raw requests, and of persistent connections."""
+    folder = copy_example(work, "table")
+    with open(os.path.join(folder, "static", "hello.txt"), "rb") as handle:
+        hello = handle.read()
+    with open(os.path.join(folder, "static", "data.bin"), "rb") as handle:
+        data = handle.read()
+    with open(os.path.join(folder, "static", "big.bin"), "rb") as handle:
+        big = handle.read()
+    port = free_port()
+    server = start_server(options, str(port), "--workers", "4", folder=folder)
+    failures = []
+    try:
+        if not wait_for_listening(server):
+            return ["the second server did not start"]
+        for request, status, expected, body in REQUEST_TABLE:
+            method = request.split(b" ")[0].decode("latin-1")
+            shown = request[:60]
+            got = exchange(port, request, method)
+            if len(got) != 1:
+                failures.append(f"{shown!r} got {len(got)} answers before the close")
+                continue
+            got_status, headers, got_body = got[0]
+            if got_status != status:
+                failures.append(f"{shown!r} answered {got_status}, not {status}")
+            for name, value in expected.items():
+                if headers.get(name) != value:
+                    failures.append(f"{shown!r} has {name}: {headers.get(name)!r}, not {value!r}")
+            if not DATE.fullmatch(headers.get("date", "")):
+                failures.append(f"{shown!r} has the Date header {headers.get('date')!r}")
+            elif abs(email.utils.parsedate_to_datetime(headers["date"]).timestamp() - time.time()) > 86400:
+                failures.append(f"{shown!r} has a Date far from now: {headers['date']!r}")
+            if headers.get("connection") != "close":
+                failures.append(f"{shown!r} does not say it closes: {headers.get('connection')!r}")
+            if method == "HEAD" and not int(headers.get("content-length", "0")):
+                failures.append(f"{shown!r} lacks the length of the body it leaves out")
+            wanted = {"hello": hello, "data": data, "big": big}.get(body, body)
+            if isinstance(wanted, bytes) and (wanted not in got_body if wanted else got_body):
+                failures.append(f"{shown!r} has the body {got_body[:60]!r}")
+            if status >= 400 and (b"file:" in got_body or b"line:" in got_body):
+                failures.append(f"{shown!r} shows details: {got_body!r}")
+
+        # Persistent connections: requests sent one by one and in one piece
+        # (pipelined) on one HTTP/1.1 connection, answered in order, the
+        # connection open until the last one asks to close.
+        get = b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + b"\r\n"
+        head = b"HEAD / HTTP/1.1\r\n" + HOST + b"\r\n"
+        with socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS) as connection:
+            for _ in range(3):
+                connection.sendall(get)
+                received = b""
+                while not received.endswith(hello):
+                    piece = connection.recv(4096)
+                    if not piece:
+                        break
+                    received += piece
+                answer = split_answers(received, "GET")
+                if [(a[0], a[1].get("connection"), a[2]) for a in answer] != [(200, "keep-alive", hello)]:
+                    failures.append(f"a request on an open connection got {received[:80]!r}")
+                    break
+        got = exchange(port, get + get + b"GET /nowhere HTTP/1.1\r\n" + HOST + b"\r\n" +
+                       b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n")
+        if [(a[0], a[2]) for a in got] != [(200, hello), (200, hello), (404, b"Not Found\n"), (200, hello)]:
+            failures.append(f"pipelined requests got {[(a[0], a[2][:20]) for a in got]}")
+        got = exchange(port, head + head + b"HEAD / HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n", "HEAD")
+        if [a[0] for a in got] != [200, 200, 200] or got[-1][1].get("connection") != "close":
+            failures.append(f"pipelined HEAD requests got {got}")
+        if server.poll() is not None:
+            failures.append(f"the second server ended with status {server.returncode}")
+    finally:
+        stop(server)
+    return failures
+
+
+def check_page_error(options, work):
+    """A page that stops with an error answers 500 with a generic body; the
+    error line goes to the server's output; the server goes on serving."""
+    folder = os.path.join(work, "broken")
+    shutil.copytree(EXAMPLE_FOLDER, folder)
+    with open(os.path.join(folder, "index.vsp"), "w") as handle:
+        handle.write("<p>before</p>\n<?vorn response.write(secret_name + 1); ?>\n")
+    port = free_port()
+    server = start_server(options, str(port), folder=folder)
+    failures = []
+    try:
+        if not wait_for_listening(server):
+            return ["the server with a broken page did not start"]
+        for _ in range(2):
+            got = exchange(port, b"GET / HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n")
+            status, headers, body = got[0] if got else (0, {}, b"")
+            if status != 500 or body != b"Internal Server Error\n":
+                failures.append(f"a page that stops with an error answered {status} {body!r}")
+        status, _, body = curl(port, "/static/hello.txt")
+        if status != "HTTP/1.1 200 OK":
+            failures.append(f"after a page error a static file answered {status!r}")
+    finally:
+        stop(server)
+    log = server.stdout.read().decode("latin-1")
+    if "secret_name" not in log or "index.vsp" not in log:
+        failures.append(f"the page's error line is not in the server's output: {log!r}")
+    return failures
+
+
+def check_connection_cap(options):
+    """With two workers, two open connections hold both: a third client waits
+    in the backlog (the server opens no descriptor for it) and is answered as
+    soon as one of the first two closes."""
+    port = free_port()
+    server = start_server(options, str(port), "--workers", "2")
+    failures = []
+    holders = []
+    try:
+        if not wait_for_listening(server):
+            return ["the server with two workers did not start"]
+        idle = len(os.listdir(f"/proc/{server.pid}/fd"))
+        threads = len(os.listdir(f"/proc/{server.pid}/task"))
+        for _ in range(2):
+            holder = socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS)
+            holder.sendall(b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + b"\r\n")
+            if not holder.recv(4096).startswith(b"HTTP/1.1 200 OK"):
+                failures.append("a connection that holds a worker was not answered")
+            holders.append(holder)
+        with socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS) as waiting:
+            waiting.sendall(b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n")
+            time.sleep(0.5)
+            descriptors = len(os.listdir(f"/proc/{server.pid}/fd"))
+            if descriptors != idle + 2:
+                failures.append(f"with both workers busy the server has {descriptors} descriptors, "
+                                f"not {idle} and the two connections")
+            if len(os.listdir(f"/proc/{server.pid}/task")) != threads:
+                failures.append("the server started a thread for a connection beyond its workers")
+            holders.pop().close()
+            answer = waiting.recv(4096)
+            if not answer.startswith(b"HTTP/1.1 200 OK"):
+                failures.append(f"the waiting client got {answer[:40]!r} once a worker was free")
+    finally:
+        for holder in holders:
+            holder.close()
+        stop(server)
+    return failures
 
 
 def main():
@@ -117,8 +390,9 @@ def main():
             return 1
         status, headers, body = curl(port, "/", "-A", "test <agent>")
         check(status == "HTTP/1.1 200 OK", f"/ answered {status!r}")
-        check(headers.get("content-type") == "text/html", f"/ has type {headers.get('content-type')!r}")
-        check(headers.get("connection") == "close", "/ lacks Connection: close")
+        check(headers.get("content-type") == "text/html; charset=utf-8",
+              f"/ has type {headers.get('content-type')!r}")
+        check(headers.get("connection") == "keep-alive", "/ does not keep an HTTP/1.1 connection open")
         check(headers.get("content-length") == str(len(body)), "/ has a wrong Content-Length")
         check(b"<h1>Hello from Vorn</h1>" in body, "/ lacks the page heading")
         check(b"a GET request" in body and b"test &lt;agent&gt;" in body, "/ lacks the request details")
@@ -144,7 +418,7 @@ def main():
             status, _, body = curl(port, "/static/hello.txt")
             check(status == "HTTP/1.1 200 OK" and body == static_text,
                   f"a request beside a half-sent one answered {status!r}")
-            slow.sendall(b"Host: 127.0.0.1\r\n\r\n")
+            slow.sendall(b"Host: 127.0.0.1\r\nConnection: close\r\n\r\n")
             answer = b""
             while piece := slow.recv(4096):
                 answer += piece
@@ -160,6 +434,10 @@ def main():
             failures.append(f"the server did not stop after {requests} requests")
     finally:
         stop(server)
+    with tempfile.TemporaryDirectory() as work:
+        failures += check_request_table(options, work)
+        failures += check_page_error(options, work)
+    failures += check_connection_cap(options)
     return report(failures, "the web server example answered every request")
 
 
