@@ -9,6 +9,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/FileSystem.h"
 #include "platform/OutputStream.h"
+#include "platform/PathRules.h"
 #include "platform/StandardInput.h"
 #include "platform/Stack.h"
 #include "values/Storage.h"
@@ -23,11 +24,11 @@ namespace {
 
 constexpr size_t kPromptBuffer = 1024;
 
-// Asks for the script path; a path without "/" is taken relative to the
-// interpreter's own folder.
+// Asks for the script path; a path without a directory separator is taken
+// relative to the interpreter's own folder.
 std::string askForScript() {
     OutputStream& out = standardOutput();
-    out.write("Vorn programming language version " VORN_VERSION " (LINUX)\n");
+    out.write(std::string("Vorn programming language version " VORN_VERSION " (") + kBannerPlatformWord + ")\n");
     out.write("A small dynamically typed scripting language.\n\n");
     out.write("You can run Vorn followed by your script file (Vorn myscript.vn)\n");
     out.write("Or input your script file here to run:\n");
@@ -35,7 +36,7 @@ std::string askForScript() {
     if (!readStandardInputLine(line, kPromptBuffer)) return {};
     size_t lineFeed = line.find('\n');
     if (lineFeed != std::string::npos) line.resize(lineFeed);
-    if (line.find('/') == std::string::npos) line = executableDirectory() + line;
+    if (line.find(kPathSeparator) == std::string::npos) line = executableDirectory() + line;
     return line;
 }
 
@@ -46,8 +47,7 @@ void runScript(const std::string& path, std::vector<Value> args) {
         waitForCharacter();
         return;
     }
-    size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string directory = directoryOf(path);
     setMainScriptFolder(directory);
 
     ProgramContext context;
