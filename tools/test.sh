@@ -63,6 +63,7 @@ run_configuration() {
   local ctest_log="$log_dir/$label.ctest"
   local selection=()
   [[ -n "$pattern" ]] && selection=(-R "$pattern")
+  [[ -n "${ctest_exclude:-}" ]] && selection+=(-E "$ctest_exclude")
   (cd "$dir" && VORN_TEST_TIMEOUT=$case_timeout ctest --output-on-failure -j2 "${selection[@]}") 2>&1 | tee "$ctest_log"
   local status=${PIPESTATUS[0]}
   local summary passed failed total

@@ -50,6 +50,10 @@ extern "C" ParamBlock* get_key_state(ParamBlock* arguments) {
     });
 }
 
+// No result when there is nothing left to read (no console, input at its end).
 extern "C" ParamBlock* get_char(ParamBlock*) {
-    return guarded([]() -> ParamBlock* { return integerResult(_getch()); });
+    return guarded([]() -> ParamBlock* {
+        int key = _getch();
+        return key < 0 ? nullptr : integerResult(key);
+    });
 }

@@ -45,7 +45,9 @@ std::string dotted(const in_addr& address) {
 // The IPv4 addresses of `host` for stream sockets (one entry per address);
 // null when it cannot be resolved. Free with freeaddrinfo.
 addrinfo* resolve(std::string_view host) {
-    if (!started() || host.find('\0') != std::string_view::npos) return nullptr;
+    // Windows resolves the empty name to this machine; here it names nothing,
+    // as on Linux.
+    if (!started() || host.empty() || host.find('\0') != std::string_view::npos) return nullptr;
     addrinfo hints{};
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
