@@ -22,8 +22,10 @@ extern "C" ParamBlock* convert_time(ParamBlock* arguments) {
         std::tm local{};
         if (!localtime_r(&time, &local)) return nullptr;
         char text[64];
-        size_t length = std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+        // ctime's layout: the day padded with a space (%e is not on every system).
+        size_t length = std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
         if (length == 0) return nullptr;
+        if (length > 8 && text[8] == '0') text[8] = ' ';
         ParamBlock* block = create_params(7);
         add_string(block, text, static_cast<long long>(length));
         for (long long field : {local.tm_year + 1900LL, local.tm_mon + 1LL, static_cast<long long>(local.tm_mday),

@@ -29,10 +29,17 @@ cases) for all of them.
 
 A script with a line `//-- memory-limit <MiB>` runs with its address space
 limited to that size when the program runs directly; through a launcher (the
-32-bit build under qemu-i386) the 32-bit address space is the limit. A
-sanitized build (--sanitized) cannot run it: the sanitizer's allocator ends
-the process on a failed allocation instead of letting the program see it, so
-the test reports itself skipped (exit status 77).
+32-bit build under qemu-i386 or Wine) the 32-bit address space is the limit.
+A sanitized build (--sanitized) cannot run it: the sanitizer's allocator ends
+the process on a failed allocation instead of letting the program see it, and
+the 64-bit Windows build under Wine has no limit to meet; there the test
+reports itself skipped (exit status 77).
+
+A Windows build (a program named *.exe) writes standard output in text mode:
+each expected output is compared as text mode writes it, every line feed as
+carriage return plus line feed. A script whose output is not all text mode
+(putstdin switches standard output to binary) has its Windows output in
+<name>.windows.out, compared as it is.
 
 The interpreter checks at exit that no container storage is still alive when
 VORN_CHECK_STORAGE=1 is set, and reports leftovers on standard error. A test
@@ -51,7 +58,13 @@ import subprocess
 import sys
 import tempfile
 
-from interpreter_command import add_launcher_option, interpreter_command
+from interpreter_command import (
+    add_launcher_option,
+    address_space_is_bounded,
+    interpreter_command,
+    is_windows_program,
+    text_mode_output,
+)
 
 LINE = re.compile(rb"[^\n]*\n|[^\n]+\Z")
 CASE_MARKER = re.compile(rb"^//-- case[ \t]+(\S+)[ \t]*\r?$")
@@ -277,6 +290,11 @@ def main():
     script_name = os.path.basename(script_path)
     base_path = script_path[: -len(".vn")] if script_path.endswith(".vn") else script_path
     expected_path = base_path + ".out"
+    windows = is_windows_program(vorn)
+    text_mode = windows
+    if windows and os.path.exists(base_path + ".windows.out"):
+        expected_path = base_path + ".windows.out"
+        text_mode = False
 
     if not os.access(vorn, os.X_OK):
         print(f"FAIL: interpreter not found or not executable: {vorn}")
@@ -288,12 +306,18 @@ def main():
     script_text = read_optional(script_path)
     expected_text = read_optional(expected_path)
     cases, problems = load_cases(script_text, expected_text)
+    if text_mode:
+        for case in cases:
+            case.expected = text_mode_output(case.expected)
     arguments = read_arguments(base_path + ".args")
     stdin_bytes = read_optional(base_path + ".stdin")
     limit_match = MEMORY_LIMIT_MARKER.search(script_text)
     memory_limit_mib = int(limit_match.group(1)) if limit_match else 0
     if memory_limit_mib and options.sanitized:
         print(f"skipped: {script_name} needs a memory limit, which a sanitized build cannot run under")
+        return SKIPPED
+    if memory_limit_mib and not address_space_is_bounded(vorn, options.launcher):
+        print(f"skipped: {script_name} needs a memory limit, which cannot be set on a 64-bit program under Wine")
         return SKIPPED
     env = child_environment(ALLOW_LEAK_MARKER.search(script_text) is not None)
     before_start = address_space_limit(memory_limit_mib) if memory_limit_mib and not options.launcher else None

@@ -8,6 +8,9 @@
 #   build-tsan  ThreadSanitizer: the tests that run several threads at once
 #               (script threads, pages, sockets, the example web server, shared output
 #               and locks)
+#   build-windows/win64, build-windows/win32
+#               Vorn.exe, VornCommonLib64.dll and Vorn32.exe cross-built with MinGW-w64
+#               and tested under Wine (tools/windows-stage.sh)
 # The editor's window (Qt) is built and tested in the release build only; its
 # logic is unit-tested in the sanitized build too.
 # Every configuration runs even when an earlier one fails; the exit status is
@@ -23,25 +26,33 @@ failed_configurations=()
 total_passed=0
 total_failed=0
 
-# run_configuration <label> <build dir> <seconds per test case> <test name pattern, or ""> <cmake options...>
-run_configuration() {
-  local label=$1 dir=$2 case_timeout=$3 pattern=$4
-  shift 4
-  local started=$SECONDS
+# build_configuration <label> <build dir> <cmake options...>: configures and
+# builds; non-zero (and noted as failed) when either step fails.
+build_configuration() {
+  local label=$1 dir=$2
+  shift 2
   echo "=== $label: configure and build ($dir)"
   if ! cmake -S . -B "$dir" "$@" >"$log_dir/$label.configure" 2>&1; then
     cat "$log_dir/$label.configure"
     echo "=== $label: configure FAILED"
     failed_configurations+=("$label (configure)")
-    return
+    return 1
   fi
   if ! cmake --build "$dir" -j2 >"$log_dir/$label.build" 2>&1; then
     cat "$log_dir/$label.build"
     echo "=== $label: build FAILED"
     failed_configurations+=("$label (build)")
-    return
+    return 1
   fi
   grep -E 'warning:' "$log_dir/$label.build" | sort -u || true
+}
+
+# run_configuration <label> <build dir> <seconds per test case> <test name pattern, or ""> <cmake options...>
+run_configuration() {
+  local label=$1 dir=$2 case_timeout=$3 pattern=$4
+  shift 4
+  local started=$SECONDS
+  build_configuration "$label" "$dir" "$@" || return
   local launcher
   launcher=$(sed -n 's/^VORN_LAUNCHER:STRING=//p' "$dir/CMakeCache.txt")
   if [[ -n "$launcher" ]]; then
@@ -52,6 +63,7 @@ run_configuration() {
   local ctest_log="$log_dir/$label.ctest"
   local selection=()
   [[ -n "$pattern" ]] && selection=(-R "$pattern")
+  [[ -n "${ctest_exclude:-}" ]] && selection+=(-E "$ctest_exclude")
   (cd "$dir" && VORN_TEST_TIMEOUT=$case_timeout ctest --output-on-failure -j2 "${selection[@]}") 2>&1 | tee "$ctest_log"
   local status=${PIPESTATUS[0]}
   local summary passed failed total
@@ -75,6 +87,10 @@ run_configuration asan build-asan 180 "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOR
 run_configuration 32bit build-32 180 "" -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
 run_configuration tsan build-tsan 180 "^(script/(threads|pages|sockets)/|examples/webserver|unit/(OutputStreamThreads|ReentrantLock)\.)" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TSAN=ON -DVORN_IDE=OFF
+
+# Windows: the cross toolchain and Wine are installed for this stage only.
+source tools/windows-stage.sh
+run_windows_stage
 
 echo
 if [[ ${#failed_configurations[@]} -ne 0 ]]; then

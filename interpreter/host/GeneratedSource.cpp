@@ -4,6 +4,7 @@
 #include "parser/ErrorLine.h"
 #include "parser/ProgramContext.h"
 #include "platform/OutputStream.h"
+#include "platform/PathRules.h"
 #include "platform/Stack.h"
 #include "values/Storage.h"
 
@@ -95,9 +96,8 @@ Value runGeneratedSource(std::string_view outputPath, const std::vector<Value>& 
     std::unique_ptr<OutputStream> output;
     if (!outputPath.empty()) output = OutputStream::openFile(std::string(outputPath));
 
-    size_t slash = sourceName.rfind('/');
-    std::string directory(slash == std::string_view::npos ? std::string_view() : sourceName.substr(0, slash + 1));
-    std::string fileName(slash == std::string_view::npos ? sourceName : sourceName.substr(slash + 1));
+    std::string directory = directoryOf(sourceName);
+    std::string fileName = fileNameOf(sourceName);
 
     if (tNestedRuns >= kMaxNestedRuns || stackBelow(nativeStackLimit()))
         return refuseTooDeep(output.get(), fileName);

@@ -11,6 +11,7 @@
 #include "platform/ExecutablePath.h"
 #include "platform/FileSystem.h"
 #include "platform/OutputStream.h"
+#include "platform/PathRules.h"
 #include "platform/StandardInput.h"
 #include "platform/Stack.h"
 #include "values/Storage.h"
@@ -27,11 +28,11 @@ constexpr size_t kPromptBuffer = 1024;
 constexpr int kExitSuccess = 0;
 constexpr int kExitFailure = 1;
 
-// Asks for the script path; a path without "/" is taken relative to the
-// interpreter's own folder.
+// Asks for the script path; a path without a directory separator is taken
+// relative to the interpreter's own folder.
 std::string askForScript() {
     OutputStream& out = standardOutput();
-    out.write("Vorn programming language version " VORN_VERSION " (LINUX)\n");
+    out.write(std::string("Vorn programming language version " VORN_VERSION " (") + kBannerPlatformWord + ")\n");
     out.write("A small dynamically typed scripting language.\n\n");
     out.write("You can run Vorn followed by your script file (Vorn myscript.vn)\n");
     out.write("Or input your script file here to run:\n");
@@ -39,7 +40,7 @@ std::string askForScript() {
     if (!readStandardInputLine(line, kPromptBuffer)) return {};
     size_t lineFeed = line.find('\n');
     if (lineFeed != std::string::npos) line.resize(lineFeed);
-    if (line.find('/') == std::string::npos) line = executableDirectory() + line;
+    if (line.find(kPathSeparator) == std::string::npos) line = executableDirectory() + line;
     return line;
 }
 
@@ -56,8 +57,7 @@ int runScript(const std::string& path, std::vector<Value> args) {
         waitForCharacter();
         return kExitFailure;
     }
-    size_t slash = path.rfind('/');
-    std::string directory = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    std::string directory = directoryOf(path);
     setMainScriptFolder(directory);
 
     ProgramContext context;

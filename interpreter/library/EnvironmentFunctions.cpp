@@ -4,8 +4,10 @@
 #include "host/MainScript.h"
 #include "library/LibraryArguments.h"
 #include "library/LibraryModules.h"
+#include "platform/BinaryStreams.h"
 #include "platform/Environment.h"
 #include "platform/OutputStream.h"
+#include "platform/PathRules.h"
 #include "platform/StandardInput.h"
 
 namespace vorn {
@@ -18,7 +20,7 @@ void systemCommand(Interpreter& interpreter, std::span<Value> args, Value&) {
 }
 
 void osPlatform(Interpreter&, std::span<Value>, Value& result) {
-    result.setString("LINUX");
+    result.setString(kPlatformName);
 }
 
 void mainFolder(Interpreter&, std::span<Value>, Value& result) {
@@ -32,6 +34,7 @@ void environmentVariable(Interpreter&, std::span<Value> args, Value& result) {
 
 void standardInputBytes(Interpreter&, std::span<Value> args, Value& result) {
     if (!args[0].is(ValueType::Int) || args[0].intValue() <= 0) return;
+    setStandardInputBinary();
     std::string bytes;
     readStandardInputBytes(static_cast<size_t>(args[0].intValue()), bytes);
     result.setString(bytes);
@@ -39,7 +42,10 @@ void standardInputBytes(Interpreter&, std::span<Value> args, Value& result) {
 
 void standardOutputBytes(Interpreter&, std::span<Value> args, Value&) {
     // Through the same buffer as print output, so the two stay in order.
-    standardOutput().write(textOf(args[0]));
+    std::string_view text = textOf(args[0]);
+    if (text.empty()) return;
+    setStandardOutputBinary();
+    standardOutput().write(text);
 }
 
 constexpr LibraryFunction kEnvironmentFunctions[] = {

@@ -2,19 +2,11 @@
 #include "parser/Parser.h"
 
 #include "platform/FileSystem.h"
+#include "platform/PathRules.h"
 
 #include <memory>
 
 namespace vorn {
-namespace {
-
-// The directory part of a path: up to and including its last '/'.
-std::string directoryOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-} // namespace
 
 // program -> item* 'main' '(' (name ','?)* ')' block END
 MainDefNode* Parser::parseProgram() {
@@ -132,7 +124,7 @@ bool Parser::parseTopLevelInclude(NodeList& globalInits) {
         report("error include file: " + *path);
         return false;
     }
-    if (context_.globalNameSet.insert("#include " + *path).second)
+    if (context_.globalNameSet.insert(includeKey(*path)).second)
         parseIncludedFile(std::move(text), globalInits, *path);
     return true;
 }
@@ -145,7 +137,7 @@ SyntaxNode* Parser::parseIncludeStatement() {
     if (path) {
         std::string text = readIncludeText(*path);
         if (text.empty()) report("error include file: " + *path);
-        if (context_.globalNameSet.insert("#include " + *path).second && !text.empty())
+        if (context_.globalNameSet.insert(includeKey(*path)).second && !text.empty())
             parseIncludedFile(std::move(text), inits, *path);
     }
     auto* node = make<IncludedInitsNode>(NodeKind::IncludedInits, current_);

@@ -39,8 +39,10 @@ LocalTime localTimeNow() {
     std::tm local{};
     if (!localtime_r(&seconds, &local)) return now;
     char text[64];
-    // The layout of ctime: weekday, month, day padded to two, time, year.
-    size_t length = std::strftime(text, sizeof text, "%a %b %e %H:%M:%S %Y", &local);
+    // The layout of ctime: weekday, month, day padded to two with a space,
+    // time, year (%e, which would pad the day so, is not on every system).
+    size_t length = std::strftime(text, sizeof text, "%a %b %d %H:%M:%S %Y", &local);
+    if (length > 8 && text[8] == '0') text[8] = ' ';
     now.text.assign(text, length);
     now.year = local.tm_year + 1900;
     now.month = local.tm_mon + 1;

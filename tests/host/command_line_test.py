@@ -17,10 +17,15 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from interpreter_command import add_launcher_option, interpreter_command  # noqa: E402
+from interpreter_command import (  # noqa: E402
+    add_launcher_option,
+    interpreter_command,
+    is_windows_program,
+    text_mode_output,
+)
 
 BANNER = (
-    b"Vorn programming language version 1.0.0 (LINUX)\n"
+    b"Vorn programming language version 1.0.0 (%s)\n"
     b"A small dynamically typed scripting language.\n\n"
     b"You can run Vorn followed by your script file (Vorn myscript.vn)\n"
     b"Or input your script file here to run:\n"
@@ -62,6 +67,30 @@ THREAD_ERROR_LINES = re.compile(rb"missing is undefined\.\r\n|[^\n]*\(file: fail
 ERROR_INTO_FILE = b'main() {\n    _fun("run", "main() { print(1 +); }", "page.txt");\n}\n'
 
 
+class Platform:
+    """What the program's platform changes in these cases: the separator, the
+    banner's word, the path of a folder as the program sees it (Wine shows the
+    Linux root as drive Z:) and the text-mode line ends of Windows."""
+
+    def __init__(self, vorn):
+        self.windows = is_windows_program(vorn)
+        self.separator = "\\" if self.windows else "/"
+        self.banner = BANNER % (b"WIN32" if self.windows else b"LINUX")
+
+    def path(self, linux_path):
+        return ("Z:" + linux_path.replace("/", "\\")).encode() if self.windows else linux_path.encode()
+
+    def output(self, text):
+        return text_mode_output(text) if self.windows else text
+
+    def expected(self, expected):
+        """An expected output, bytes or a pattern, as this platform writes it:
+        in a pattern's source every "\\n" stands for a written line feed."""
+        if not isinstance(expected, re.Pattern):
+            return self.output(expected)
+        return re.compile(expected.pattern.replace(rb"\n", rb"\r\n")) if self.windows else expected
+
+
 def run(command, arguments, folder, stdin=b""):
     completed = subprocess.run(command + arguments, cwd=folder, input=stdin,
                                capture_output=True, timeout=60)
@@ -78,6 +107,8 @@ def cases(vorn, launcher, folder):
     with open(os.path.join(folder, "sub", "show.vn"), "wb") as script:
         script.write(SHOW_ARGUMENTS)
 
+    platform = Platform(vorn)
+    banner = platform.banner
     direct = interpreter_command(vorn, launcher)
     code, out = run(direct, ["missing.vn"], folder)
     yield "missing script", code, out, b"cannot open file missing.vn.", 1
@@ -86,26 +117,28 @@ def cases(vorn, launcher, folder):
     code, out = run(direct, ["sub"], folder)
     yield "folder as script", code, out, b"cannot open file sub.", 1
     code, out = run(direct, ["sub/show.vn", "x", "5"], folder)
-    yield "arguments", code, out, b'["sub/show.vn" , "x" , "5" ] \n', 0
+    yield "arguments", code, out, platform.output(b'["sub/show.vn" , "x" , "5" ] \n'), 0
     for name, script, expected in FAILING_SCRIPTS:
         with open(os.path.join(folder, "failing.vn"), "wb") as handle:
             handle.write(script)
         code, out = run(direct, ["failing.vn"], folder)
-        yield name, code, out, expected, 1
+        yield name, code, out, platform.expected(expected), 1
     with open(os.path.join(folder, "failing.vn"), "wb") as handle:
         handle.write(THREAD_ERROR)
     code, out = run(direct, ["failing.vn"], folder)
-    printed = THREAD_ERROR_LINES.search(out) is not None
-    yield ("error on a thread that main does not wait for", code, THREAD_ERROR_LINES.sub(b"", out),
-           b"main ends \n", 1 if printed else 0)
+    error_lines = platform.expected(THREAD_ERROR_LINES)
+    printed = error_lines.search(out) is not None
+    yield ("error on a thread that main does not wait for", code, error_lines.sub(b"", out),
+           platform.output(b"main ends \n"), 1 if printed else 0)
     with open(os.path.join(folder, "into_file.vn"), "wb") as handle:
         handle.write(ERROR_INTO_FILE)
     code, out = run(direct, ["into_file.vn"], folder)
     yield "error written into a generated run's file", code, out, b"", 0
 
-    # At the prompt a path with a "/" is used as typed.
-    code, out = run(direct, [], folder, b"sub/show.vn\n")
-    yield "prompt with folder", code, out, BANNER + b'["sub/show.vn" ] \n', 0
+    # At the prompt a path with a separator is used as typed.
+    typed = ("sub" + platform.separator + "show.vn").encode()
+    code, out = run(direct, [], folder, typed + b"\n")
+    yield "prompt with folder", code, out, platform.output(banner + b'["' + typed + b'" ] \n'), 0
     # A bare name is looked for beside the interpreter, not in the current folder.
     home = os.path.join(folder, "home")
     os.mkdir(home)
@@ -113,13 +146,13 @@ def cases(vorn, launcher, folder):
     shutil.copy2(vorn, copy)
     from_home = interpreter_command(copy, launcher)
     shutil.copy2(os.path.join(folder, "show.vn"), os.path.join(home, "show.vn"))
-    expected_path = (home + "/show.vn").encode()
+    home_seen = platform.path(home + "/")
     code, out = run(from_home, [], folder, b"show.vn\n")
-    yield "prompt with bare name", code, out, BANNER + b'["' + expected_path + b'" ] \n', 0
+    yield "prompt with bare name", code, out, platform.output(banner + b'["' + home_seen + b'show.vn" ] \n'), 0
     code, out = run(from_home, [], folder, b"")
-    yield "prompt at end of input", code, out, BANNER + b"cannot open file .", 1
+    yield "prompt at end of input", code, out, platform.output(banner) + b"cannot open file .", 1
     code, out = run(from_home, [], folder, b"\n")
-    yield "prompt with empty line", code, out, BANNER + b"cannot open file " + home.encode() + b"/.", 1
+    yield "prompt with empty line", code, out, platform.output(banner) + b"cannot open file " + home_seen + b".", 1
 
 
 def main():

@@ -1,0 +1,160 @@
+// Windows Sockets, version 1.1 asked for at the first use. A SOCKET is kept
+// in an int: the system's socket handles fit in 32 bits.
+#include "platform/Sockets.h"
+
+#include <winsock2.h>
+#include <ws2tcpip.h>
+
+#include <algorithm>
+
+namespace vorn::sockets {
+namespace {
+
+constexpr int kBacklog = 5;
+
+bool started() {
+    static const bool ready = [] {
+        WSADATA data;
+        return WSAStartup(MAKEWORD(1, 1), &data) == 0;
+    }();
+    return ready;
+}
+
+SOCKET native(int socket) {
+    return static_cast<SOCKET>(static_cast<unsigned>(socket));
+}
+
+int fromNative(SOCKET socket) {
+    return socket == INVALID_SOCKET ? kInvalid : static_cast<int>(socket);
+}
+
+sockaddr_in anyAddress(uint16_t port) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    return address;
+}
+
+std::string dotted(const in_addr& address) {
+    char text[INET_ADDRSTRLEN] = {};
+    if (!inet_ntop(AF_INET, const_cast<in_addr*>(&address), text, sizeof text)) return {};
+    return text;
+}
+
+// The IPv4 addresses of `host` for stream sockets (one entry per address);
+// null when it cannot be resolved. Free with freeaddrinfo.
+addrinfo* resolve(std::string_view host) {
+    // Windows resolves the empty name to this machine; here it names nothing,
+    // as on Linux.
+    if (!started() || host.empty() || host.find('\0') != std::string_view::npos) return nullptr;
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    if (getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0) return nullptr;
+    return found;
+}
+
+SOCKET newSocket() {
+    SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    // Commands started with system() must not inherit the connection.
+    if (socket != INVALID_SOCKET) SetHandleInformation(reinterpret_cast<HANDLE>(socket), HANDLE_FLAG_INHERIT, 0);
+    return socket;
+}
+
+} // namespace
+
+int listenOn(uint16_t port) {
+    if (!started()) return kInvalid;
+    SOCKET listener = newSocket();
+    if (listener == INVALID_SOCKET) return kInvalid;
+    // Windows lets SO_REUSEADDR steal a port in use; exclusive use keeps a
+    // second server from listening where one already does.
+    BOOL yes = TRUE;
+    setsockopt(listener, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
+    sockaddr_in address = anyAddress(port);
+    if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener, kBacklog) != 0) {
+        ::closesocket(listener);
+        return kInvalid;
+    }
+    return fromNative(listener);
+}
+
+int acceptFrom(int listener) {
+    if (listener == kInvalid) return kInvalid;
+    return fromNative(::accept(native(listener), nullptr, nullptr));
+}
+
+int connectTo(std::string_view host, uint16_t port) {
+    addrinfo* found = resolve(host);
+    if (!found) return kInvalid;
+    sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+    freeaddrinfo(found);
+    address.sin_port = htons(port);
+    SOCKET connection = newSocket();
+    if (connection == INVALID_SOCKET) return kInvalid;
+    if (::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        ::closesocket(connection);
+        return kInvalid;
+    }
+    return fromNative(connection);
+}
+
+std::string receive(int socket, size_t maximum) {
+    if (socket == kInvalid || maximum == 0) return {};
+    int size = static_cast<int>(std::min<size_t>(maximum, INT32_MAX));
+    std::string bytes(static_cast<size_t>(size), '\0');
+    int count = ::recv(native(socket), bytes.data(), size, 0);
+    bytes.resize(count > 0 ? static_cast<size_t>(count) : 0);
+    return bytes;
+}
+
+int64_t send(int socket, std::string_view data) {
+    if (socket == kInvalid) return -1;
+    int size = static_cast<int>(std::min<size_t>(data.size(), INT32_MAX));
+    int count = ::send(native(socket), data.data(), size, 0);
+    return count == SOCKET_ERROR ? -1 : static_cast<int64_t>(count);
+}
+
+bool remoteAddress(int socket, std::string& address, int& port) {
+    if (socket == kInvalid) return false;
+    sockaddr_in peer{};
+    int size = sizeof peer;
+    if (::getpeername(native(socket), reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET)
+        return false;
+    address = dotted(peer.sin_addr);
+    port = ntohs(peer.sin_port);
+    return !address.empty();
+}
+
+// Windows takes the timeouts in milliseconds.
+void setTimeout(int socket, int32_t seconds) {
+    if (socket == kInvalid) return;
+    DWORD limit = seconds > 0 ? static_cast<DWORD>(std::min<int64_t>(int64_t(seconds) * 1000, MAXDWORD)) : 0;
+    setsockopt(native(socket), SOL_SOCKET, SO_RCVTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit);
+    setsockopt(native(socket), SOL_SOCKET, SO_SNDTIMEO, reinterpret_cast<const char*>(&limit), sizeof limit);
+}
+
+void shutdown(int socket, int how) {
+    if (socket != kInvalid) ::shutdown(native(socket), how);
+}
+
+void close(int socket) {
+    if (socket != kInvalid) ::closesocket(native(socket));
+}
+
+bool lookup(std::string_view host, std::vector<std::string>& addresses) {
+    addrinfo* found = resolve(host);
+    if (!found) return false;
+    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
+        std::string text = dotted(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr);
+        if (!text.empty() && std::find(addresses.begin(), addresses.end(), text) == addresses.end())
+            addresses.push_back(std::move(text));
+    }
+    freeaddrinfo(found);
+    return true;
+}
+
+} // namespace vorn::sockets
