@@ -453,7 +453,7 @@ private:
         }
         if (!isLocalName(node->target)) return tree(node, asOperand);
         auto* target = static_cast<const NameNode*>(node->target);
-        Op& op = make(fast_ && isAppendForm(node, target) ? CodeRunner::appendLocal : CodeRunner::assignLocal, node);
+        Op& op = make(isAppendForm(node, target) ? CodeRunner::appendLocal : CodeRunner::assignLocal, node);
         op.name = target->nameId;
         op.slot = slotOf(op.name);
         op.right = operand(node->value, depth + 1);

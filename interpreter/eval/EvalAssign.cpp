@@ -105,7 +105,6 @@ static bool isAppendForm(const AssignNode* node, const NameNode* target) {
 }
 
 bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) {
-    if (!fastPaths()) return false;
     int8_t form = node->appendForm.load(std::memory_order_relaxed);
     if (form < 0) {
         form = isAppendForm(node, target) ? 1 : 0;
