@@ -11,6 +11,8 @@
 #   build-windows/win64, build-windows/win32
 #               Vorn.exe, VornCommonLib64.dll and Vorn32.exe cross-built with MinGW-w64
 #               and tested under Wine (tools/windows-stage.sh)
+# The release build runs its script tests a second time with every fast path and
+# cache of the evaluator off (VORN_NO_FAST_PATHS=1): both ways must give the same.
 # The editor's window (Qt) is built and tested in the release build only; its
 # logic is unit-tested in the sanitized build too.
 # Every configuration runs even when an earlier one fails; the exit status is
@@ -59,12 +61,20 @@ run_configuration() {
     echo "=== $label: this kernel cannot run the program directly; tests run it through $launcher"
   fi
 
-  echo "=== $label: tests"
-  local ctest_log="$log_dir/$label.ctest"
   local selection=()
   [[ -n "$pattern" ]] && selection=(-R "$pattern")
   [[ -n "${ctest_exclude:-}" ]] && selection+=(-E "$ctest_exclude")
-  (cd "$dir" && VORN_TEST_TIMEOUT=$case_timeout ctest --output-on-failure -j2 "${selection[@]}") 2>&1 | tee "$ctest_log"
+  run_tests "$label" "$dir" "$case_timeout" "${selection[@]}"
+  echo "=== $label: done in $((SECONDS - started)) s"
+}
+
+# run_tests <label> <build dir> <seconds per test case> <ctest options...>
+run_tests() {
+  local label=$1 dir=$2 case_timeout=$3
+  shift 3
+  echo "=== $label: tests"
+  local ctest_log="$log_dir/$label.ctest"
+  (cd "$dir" && VORN_TEST_TIMEOUT=$case_timeout ctest --output-on-failure -j2 "$@") 2>&1 | tee "$ctest_log"
   local status=${PIPESTATUS[0]}
   local summary passed failed total
   summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of [0-9]+' "$ctest_log" | tail -n 1)
@@ -78,11 +88,11 @@ run_configuration() {
   if [[ $status -ne 0 ]]; then
     failed_configurations+=("$label (tests)")
   fi
-  echo "=== $label: done in $((SECONDS - started)) s"
 }
 
 # Sanitized and emulated code runs several times slower, so its cases get more time.
 run_configuration release build 60 "" -DCMAKE_BUILD_TYPE=Release
+VORN_NO_FAST_PATHS=1 run_tests no-fast-paths build 60 -L script
 run_configuration asan build-asan 180 "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_SANITIZE=ON -DVORN_IDE=OFF
 run_configuration 32bit build-32 180 "" -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
 run_configuration tsan build-tsan 180 "^(script/(threads|pages|sockets)/|examples/webserver|unit/(OutputStreamThreads|ReentrantLock)\.)" \

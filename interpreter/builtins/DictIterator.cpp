@@ -18,14 +18,11 @@ Value DictIteratorCell::rbegin() {
                                 kReverseIteratorMark);
 }
 
-bool DictIteratorCell::goWithoutKey(DictStorage& dict) {
-    if (gScriptThreadsStarted.load(std::memory_order_relaxed)) return false;
+void DictIteratorCell::goWithoutKey(DictStorage& dict) {
     if (dict.keylessWalk) dict.keylessWalk->keepKey();
     dict.keylessWalk = this;
     keyless_ = true;
-    enlist();
     key_.reset();
-    return true;
 }
 
 void DictIteratorCell::keepKey() {
@@ -38,7 +35,6 @@ void DictIteratorCell::goOnWithKey() {
     if (!keyless_) return;
     keyless_ = false;
     cachedDict_->keylessWalk = nullptr;
-    delist();
 }
 
 void DictIteratorCell::remember(const Value& dictionary, Entry entry) {

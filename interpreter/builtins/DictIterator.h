@@ -14,8 +14,8 @@
 // dictionary meanwhile; the hold ends when the walk reaches its end. In the
 // common walk the cell does not even copy the key of each entry it steps to:
 // it is its dictionary's keyless walk (Storage.h), and copies the key only
-// when an entry of that dictionary is about to be removed, when it is used
-// with another dictionary, or when script threads start.
+// when an entry of that dictionary is about to be removed or when it is used
+// with another dictionary.
 //
 // Places. A forward iterator designates the entry with its key, or is at the
 // end. A reverse iterator designates the entry with its key; at the end
@@ -110,13 +110,14 @@ class DictIteratorCell final : public HandleCell, private KeylessWalk {
             --neighbour;
         }
         cachedEntry_ = neighbour;
-        if (keyless_ || goWithoutKey(dict)) return;
+        if (keyless_) return;
+        if (fastPaths()) return goWithoutKey(dict);
         key_ = neighbour->first;
         key_.clearPath();
     }
     // Makes the cell dictionary `dict`'s keyless walk, which it remembers a
-    // node of; false while script threads run.
-    bool goWithoutKey(DictStorage& dict);
+    // node of.
+    void goWithoutKey(DictStorage& dict);
     void keepKey() override;
     // Ends going without a key (whose copy is then out of date).
     void goOnWithKey();

@@ -11,6 +11,7 @@
 #include "eval/Interpreter.h"
 #include "host/GeneratedSource.h"
 #include "parser/ProgramContext.h"
+#include "platform/ScriptTurn.h"
 
 #include <atomic>
 #include <cstdint>
@@ -65,6 +66,7 @@ void rememberMainGlobals(Interpreter& interpreter) {
 extern "C" int nativeCallback(ParamBlock* block) {
     if (!block || block->capacity < 1 || !block->items) return 0;
     try {
+        TurnHold turn;
         Interpreter* main = Interpreter::firstInterpreter();
         std::vector<Value> arguments;
         arguments.reserve(static_cast<size_t>(block->capacity));

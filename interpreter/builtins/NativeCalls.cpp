@@ -12,6 +12,7 @@
 #include "builtins/NativeLibrary.h"
 #include "eval/Interpreter.h"
 #include "platform/OutputStream.h"
+#include "platform/ScriptTurn.h"
 #include "values/Storage.h"
 
 #include <array>
@@ -55,7 +56,7 @@ void builtinLoadLib(Interpreter& interpreter, const BuiltinCallNode* node, Value
     interpreter.evaluate(node->args[0], path);
     if (!path.is(ValueType::String) || interpreter.stopped()) return;
     // A native library may call back from threads of its own: from here on
-    // reference counts change atomically.
+    // reference counts change atomically and threads take turns.
     markScriptThreadsStarted();
     result = loadNativeLibrary(std::string(path.str()));
 }
@@ -98,7 +99,12 @@ void builtinCallLib(Interpreter& interpreter, const BuiltinCallNode* node, Value
     // Whatever the script printed comes before what the native code writes.
     interpreter.output().flush();
     standardOutput().flush();
-    ParamBlock* returned = function(arguments);
+    ParamBlock* returned;
+    {
+        // The native code may block or call back, on this thread or others.
+        TurnPause pause;
+        returned = function(arguments);
+    }
 
     if (!returned) {
         result = Value::makeArray(0);

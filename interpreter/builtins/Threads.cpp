@@ -2,6 +2,7 @@
 
 #include "eval/Interpreter.h"
 #include "parser/ProgramContext.h"
+#include "platform/ScriptTurn.h"
 #include "platform/Stack.h"
 #include "values/ScriptLocks.h"
 
@@ -89,7 +90,8 @@ void builtinCreateThread(Interpreter& interpreter, const BuiltinCallNode* node, 
     const FunctionDefNode* definition = threadFunction(interpreter, function, node->token);
     if (!definition) return;
 
-    // Counts become atomic before a second thread can touch them.
+    // Counts become atomic and threads take turns before a second thread can
+    // touch anything.
     markScriptThreadsStarted();
     auto start = std::make_shared<ThreadStart>();
     start->context = &interpreter.parser().context();
@@ -100,10 +102,13 @@ void builtinCreateThread(Interpreter& interpreter, const BuiltinCallNode* node, 
     start->context->threadsStarted.fetch_add(1);
 
     gRunningThreads.fetch_add(1);
-    bool started = startDetachedThread(kScriptThreadStackBytes, [start] {
+    bool started = startDetachedThread(kScriptThreadStackBytes, [start]() mutable {
         thread_local RunningThreadMark running;
         gRunningThreads.fetch_sub(1); // the mark counts this thread from now on
+        takeTurn();
         runThread(*start);
+        start.reset(); // every value of the thread is released within its turn
+        giveTurn();
     });
     if (!started) gRunningThreads.fetch_sub(1);
     result.setInt(started ? 1 : 0);

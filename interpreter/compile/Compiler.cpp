@@ -5,6 +5,7 @@
 #include "compile/MemberCache.h"
 #include "eval/Interpreter.h"
 #include "library/LibraryDispatch.h"
+#include "values/FastPaths.h"
 #include "values/Operators.h"
 
 #include <algorithm>
@@ -163,6 +164,8 @@ bool arePure(const NodeList& nodes) {
     return std::all_of(nodes.begin(), nodes.end(), isPure);
 }
 
+// Compiles every construct to its general handler, and, unless fast paths are
+// off (FastPaths.h), to the specialised forms below where they apply.
 class Compiler {
 public:
     explicit Compiler(CompiledBody& body) : body_(body) {}
@@ -178,6 +181,7 @@ public:
     // step there is made without one.
     std::vector<const Op*> loopBody(const NodeList& nodes) {
         std::vector<const Op*> ops = statements(nodes);
+        if (!fast_) return ops;
         for (const Op* op : ops)
             if (op->run == CodeRunner::localIteratorNext)
                 const_cast<Op*>(op)->run = CodeRunner::localIteratorStep; // made here, in body_.ops
@@ -205,7 +209,7 @@ public:
             Op& op = make(CodeRunner::whileStatement, node);
             op.left = operand(statement->condition, 0);
             op.list = loopBody(statement->body);
-            if (OpHandler compare = CodeRunner::whileCompareHandler(*op.left)) op.run = compare;
+            if (OpHandler compare = fast_ ? CodeRunner::whileCompareHandler(*op.left) : nullptr) op.run = compare;
             return &op;
         }
         case NodeKind::ForStmt: {
@@ -215,7 +219,7 @@ public:
             op.init = statements(statement->init);
             op.other = statements(statement->step);
             op.list = loopBody(statement->body);
-            if (OpHandler counting = CodeRunner::countingForHandler(op)) op.run = counting;
+            if (OpHandler counting = fast_ ? CodeRunner::countingForHandler(op) : nullptr) op.run = counting;
             return &op;
         }
         case NodeKind::Return: {
@@ -272,7 +276,7 @@ private:
         case NodeKind::NumberLiteral: {
             auto* number = static_cast<const NumberLiteralNode*>(node);
             Op& op = make(CodeRunner::constant, node);
-            op.number = CodeRunner::numberConstant;
+            if (fast_) op.number = CodeRunner::numberConstant;
             if (number->numberKind == 0)
                 op.constant.setInt(number->intValue);
             else
@@ -281,7 +285,7 @@ private:
         }
         case NodeKind::BoolLiteral: {
             Op& op = make(CodeRunner::constant, node);
-            op.number = CodeRunner::numberConstant;
+            if (fast_) op.number = CodeRunner::numberConstant;
             op.constant.setInt(static_cast<const BoolLiteralNode*>(node)->value ? 1 : 0);
             return &op;
         }
@@ -293,11 +297,11 @@ private:
         case NodeKind::Name: {
             if (!isLocalName(node)) {
                 Op* op = tree(node, asOperand);
-                if (isVariableRead(node)) op->number = CodeRunner::numberGlobal;
+                if (fast_ && isVariableRead(node)) op->number = CodeRunner::numberGlobal;
                 return op;
             }
             Op& op = make(CodeRunner::local, node);
-            op.number = CodeRunner::numberLocal;
+            if (fast_) op.number = CodeRunner::numberLocal;
             op.name = static_cast<const NameNode*>(node)->nameId;
             op.slot = slotOf(op.name);
             return &op;
@@ -312,7 +316,7 @@ private:
             OpHandler handler = CodeRunner::callBound;
             if (call->target->kind == NodeKind::ClassDef)
                 handler = CodeRunner::construct;
-            else if (params <= InlineArguments::kCapacity && call->args.size() <= params)
+            else if (fast_ && params <= InlineArguments::kCapacity && call->args.size() <= params)
                 handler = call->args.size() == params ? CodeRunner::call : CodeRunner::callWithDefaults;
             Op& op = make(handler, node);
             op.callee = call->target;
@@ -332,7 +336,7 @@ private:
             if (call->builtin == BuiltinId::Len && call->args.size() == 1) {
                 Op& op = make(CodeRunner::length, node);
                 op.right = value(call->args[0], depth + 1);
-                if (op.right->run == CodeRunner::local) op.number = CodeRunner::numberLength;
+                if (fast_ && op.right->run == CodeRunner::local) op.number = CodeRunner::numberLength;
                 return &op;
             }
             if (call->builtin != BuiltinId::Fun || call->args.empty() || !call->args[0] ||
@@ -353,6 +357,7 @@ private:
             Op& op = make(asOperand ? CodeRunner::indexOperand : CodeRunner::index, node);
             op.left = expression(node->left, asOperand, depth + 1);
             op.right = operand(node->right, depth + 1);
+            if (!fast_) return &op;
             if (asOperand && isVariableRead(node->left) && op.right->number) op.number = CodeRunner::numberElement;
             if (op.number && op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
                 op.number = CodeRunner::numberLocalElement;
@@ -368,11 +373,12 @@ private:
             op.operandOnly = asOperand;
             op.left = value(node->left, depth + 1);
             for (const SyntaxNode* argument : member->args) op.list.push_back(value(argument, depth + 1));
+            op.key = &CodeRunner::memberKey(member);
+            if (!fast_) return &op;
             op.borrowLeft = op.left->run == CodeRunner::local && arePure(member->args);
             op.lendArguments = std::all_of(op.list.begin(), op.list.end(), [](const Op* argument) {
                 return argument->run == CodeRunner::local || argument->run == CodeRunner::constant;
             });
-            op.key = &CodeRunner::memberKey(member);
             if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node))
                 op.number =
                     op.left->run == CodeRunner::local ? CodeRunner::numberLocalField : CodeRunner::numberField;
@@ -388,7 +394,7 @@ private:
         if (kind == TokenKind::Not) {
             Op& op = make(CodeRunner::logicalNot, node);
             op.right = operand(node->right, depth + 1);
-            if (op.right->number) op.number = CodeRunner::numberNot;
+            if (fast_ && op.right->number) op.number = CodeRunner::numberNot;
             return &op;
         }
         if (!isValueOperator(kind)) return tree(node, asOperand);
@@ -396,6 +402,7 @@ private:
         op.op = kind;
         op.left = operand(node->left, depth + 1);
         op.right = operand(node->right, depth + 1);
+        if (!fast_) return &op;
         if (op.left->number && op.right->number)
             op.number = CodeRunner::numberHandler(numberOperand(op.left), numberOperand(op.right), kind);
         if (NumberHandler withField =
@@ -431,7 +438,7 @@ private:
             if (access->op() == TokenKind::LBracket) op.left = operand(access->right, depth + 1);
             op.right = operand(node->value, depth + 1);
             op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
-            if (isLocalName(access->left)) {
+            if (fast_ && isLocalName(access->left)) {
                 op.name = static_cast<const NameNode*>(access->left)->nameId;
                 op.slot = slotOf(op.name);
                 if (access->op() == TokenKind::Dot && CodeRunner::isPlainFieldRead(access)) {
@@ -450,6 +457,7 @@ private:
         op.name = target->nameId;
         op.slot = slotOf(op.name);
         op.right = operand(node->value, depth + 1);
+        if (!fast_) return &op;
         op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
         if (op.numericStore && isUpdateOf(node->value, op.right, op.name))
             if (OpHandler update = CodeRunner::updateHandler(op.right->op)) op.run = update;
@@ -495,6 +503,7 @@ private:
     }
 
     CompiledBody& body_;
+    const bool fast_ = fastPaths();
     std::map<std::pair<NameId, const Value*>, uint32_t> memberSites_;
 };
 

@@ -3,6 +3,7 @@
 // it after every statement.
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
+#include "platform/ScriptTurn.h"
 #include "values/NumberOps.h"
 #include "values/Storage.h"
 
@@ -48,6 +49,7 @@ bool compareInts(TokenKind op, int32_t a, int32_t b) {
 // signal: that is the one test made after each. Made into each loop.
 [[gnu::always_inline]] inline bool loopPass(Interpreter& interpreter, const std::vector<const Op*>& body,
                                             Value& result) {
+    offerTurn(); // no reference into storage is held here
     for (const Op* statement : body) {
         run(interpreter, statement, result);
         if (result.signal() == ControlSignal::None) [[likely]]

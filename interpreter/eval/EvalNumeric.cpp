@@ -57,6 +57,7 @@ inline bool Interpreter::operandNumber(const SyntaxNode* node, Number& out) {
 }
 
 bool Interpreter::tryNumeric(const SyntaxNode* node, Number& out) {
+    if (!fastPaths()) return false;
     switch (node->kind) {
     case NodeKind::NumberLiteral: {
         auto* number = static_cast<const NumberLiteralNode*>(node);

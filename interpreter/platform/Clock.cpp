@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/ScriptTurn.h"
+
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -21,7 +23,9 @@ int64_t millisecondsSinceStart() {
 }
 
 void sleepMilliseconds(int64_t milliseconds) {
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds <= 0) return;
+    TurnPause pause;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 uint32_t randomSeed() {

@@ -1,6 +1,7 @@
 #include "platform/Environment.h"
 
 #include "platform/OutputStream.h"
+#include "platform/ScriptTurn.h"
 
 #include <cstdlib>
 
@@ -15,6 +16,7 @@ bool readEnvironmentVariable(const std::string& name, std::string& value) {
 
 void runShellCommand(const std::string& command) {
     standardOutput().flush();
+    TurnPause pause;
     [[maybe_unused]] int status = std::system(command.c_str()); // the status is not reported
 }
 

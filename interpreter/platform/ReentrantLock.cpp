@@ -1,5 +1,7 @@
 #include "platform/ReentrantLock.h"
 
+#include "platform/ScriptTurn.h"
+
 namespace vorn {
 
 void ReentrantLock::enter() {
@@ -9,7 +11,18 @@ void ReentrantLock::enter() {
         ++depth_;
         return;
     }
-    released_.wait(lock, [this] { return depth_ == 0; });
+    if (depth_ > 0) {
+        // Another thread holds it: it may need the turn to run up to its
+        // leave, so the turn is given up while waiting and taken again after.
+        lock.unlock();
+        TurnPause pause;
+        lock.lock();
+        released_.wait(lock, [this] { return depth_ == 0; });
+        owner_ = self;
+        depth_ = 1;
+        lock.unlock();
+        return;
+    }
     owner_ = self;
     depth_ = 1;
 }

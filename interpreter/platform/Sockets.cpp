@@ -1,5 +1,7 @@
 #include "platform/Sockets.h"
 
+#include "platform/ScriptTurn.h"
+
 #include <algorithm>
 #include <cerrno>
 
@@ -41,6 +43,7 @@ addrinfo* resolve(std::string_view host) {
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
+    TurnPause pause;
     if (getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0) return nullptr;
     return found;
 }
@@ -66,6 +69,7 @@ int listenOn(uint16_t port, std::string_view local, int backlog) {
 int acceptFrom(int listener) {
     if (listener == kInvalid) return kInvalid;
     int connection;
+    TurnPause pause;
     do {
         connection = ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
     } while (connection < 0 && errno == EINTR);
@@ -73,6 +77,7 @@ int acceptFrom(int listener) {
 }
 
 int connectTo(std::string_view host, uint16_t port) {
+    TurnPause pause;
     addrinfo* found = resolve(host);
     if (!found) return kInvalid;
     sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
@@ -91,6 +96,7 @@ std::string receive(int socket, size_t maximum) {
     if (socket == kInvalid || maximum == 0) return {};
     std::string bytes(maximum, '\0');
     ssize_t count;
+    TurnPause pause;
     do {
         count = ::recv(socket, bytes.data(), maximum, 0);
     } while (count < 0 && errno == EINTR);
@@ -101,6 +107,7 @@ std::string receive(int socket, size_t maximum) {
 int64_t send(int socket, std::string_view data) {
     if (socket == kInvalid) return -1;
     ssize_t count;
+    TurnPause pause;
     do {
         count = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
     } while (count < 0 && errno == EINTR);

@@ -2,6 +2,7 @@
 
 #include "platform/FileStreams.h"
 #include "platform/OutputStream.h"
+#include "platform/ScriptTurn.h"
 
 #include <cstdio>
 #include <vector>
@@ -13,6 +14,7 @@ bool readStandardInputLine(std::string& line, size_t bufferSize) {
     line.clear();
     if (bufferSize < 2) return false;
     std::vector<char> buffer(bufferSize);
+    TurnPause pause;
     if (!std::fgets(buffer.data(), static_cast<int>(bufferSize), stdin)) return false;
     // fgets stops at a line feed; the text may hold NUL bytes, so count what
     // was read up to the line feed or the buffer's end.
@@ -31,11 +33,13 @@ bool readStandardInputLine(std::string& line, size_t bufferSize) {
 
 void readStandardInputBytes(size_t count, std::string& bytes) {
     standardOutput().flush();
+    TurnPause pause;
     readBytes(stdin, count, bytes); // costs no more memory than the input gives
 }
 
 void waitForCharacter() {
     standardOutput().flush();
+    TurnPause pause;
     std::getchar();
 }
 

@@ -1,5 +1,6 @@
 #include "values/LiveHandles.h"
 
+#include "values/FastPaths.h"
 #include "values/RefCounted.h"
 
 #include <cstdint>
@@ -13,9 +14,9 @@ struct Registry {
     std::mutex lock;
     std::unordered_map<const void*, HandleKind> open;
 
-    // While a single thread runs scripts, the handles last found open are
-    // remembered, so that a script using a few handles over and over skips
-    // the map; each is forgotten when it is closed or its address reused.
+    // The handles last found open are remembered, so that a script using a
+    // few handles over and over skips the map; each is forgotten when it is
+    // closed or its address reused.
     struct Recent {
         const void* object = nullptr;
         HandleKind kind = HandleKind::Raw;
@@ -40,7 +41,6 @@ bool threadsStarted() {
 
 // The lock is needed only once script threads exist: before that, the one
 // thread that runs scripts is the only one to open, check and close handles.
-// The remembered handles are used only then, and never again afterwards.
 class RegistryLock {
   public:
     explicit RegistryLock(Registry& r) : registry_(r), locked_(threadsStarted()) {
@@ -51,8 +51,6 @@ class RegistryLock {
     }
     RegistryLock(const RegistryLock&) = delete;
     RegistryLock& operator=(const RegistryLock&) = delete;
-
-    bool alone() const { return !locked_; }
 
   private:
     Registry& registry_;
@@ -65,19 +63,17 @@ void add(const void* object, HandleKind kind) {
     Registry& r = registry();
     RegistryLock guard(r);
     r.open[object] = kind;
-    if (guard.alone()) r.recentSlot(object) = {};
+    r.recentSlot(object) = {};
 }
 
 bool contains(const void* object, HandleKind kind) {
     Registry& r = registry();
     RegistryLock guard(r);
-    if (guard.alone()) {
-        Registry::Recent& slot = r.recentSlot(object);
-        if (slot.object == object && slot.kind == kind) return true;
-    }
+    Registry::Recent& slot = r.recentSlot(object);
+    if (slot.object == object && slot.kind == kind && fastPaths()) return true;
     auto found = r.open.find(object);
     if (found == r.open.end() || found->second != kind) return false;
-    if (guard.alone()) r.recentSlot(object) = {object, kind};
+    slot = {object, kind};
     return true;
 }
 
@@ -87,7 +83,7 @@ bool remove(const void* object, HandleKind kind) {
     auto found = r.open.find(object);
     if (found == r.open.end() || found->second != kind) return false;
     r.open.erase(found);
-    if (guard.alone()) r.recentSlot(object) = {};
+    r.recentSlot(object) = {};
     return true;
 }
 

@@ -3,6 +3,7 @@
 // and stores (a single thread owns everything); from then on with atomic
 // read-modify-write operations. The switch happens on the creating thread
 // before the new thread runs, so no count is ever changed both ways at once.
+// It decides only how counts change, never what a program computes.
 #pragma once
 
 #include <atomic>
@@ -12,7 +13,9 @@ namespace vorn {
 
 extern std::atomic<bool> gScriptThreadsStarted;
 
-// Called once, before the first script thread is started.
+// Called before the first script thread is started (or native code that may
+// call back from threads of its own is loaded); from then on threads also
+// take turns at running scripts (ScriptTurn.h).
 void markScriptThreadsStarted();
 
 struct RefCounted {

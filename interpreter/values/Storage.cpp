@@ -2,31 +2,6 @@
 
 namespace vorn {
 
-namespace {
-// The keyless walks; changed only while no script thread runs.
-KeylessWalk* gKeylessWalks = nullptr;
-} // namespace
-
-void KeylessWalk::enlist() {
-    next_ = gKeylessWalks;
-    if (next_) next_->previous_ = this;
-    previous_ = nullptr;
-    gKeylessWalks = this;
-}
-
-void KeylessWalk::delist() {
-    if (previous_)
-        previous_->next_ = next_;
-    else
-        gKeylessWalks = next_;
-    if (next_) next_->previous_ = previous_;
-    previous_ = next_ = nullptr;
-}
-
-void KeylessWalk::keepEveryKey() {
-    while (gKeylessWalks) gKeylessWalks->keepKey(); // each takes itself off the list
-}
-
 // A name not at the hinted position: looked for among the remembered
 // entries, then in the map, where a found entry is remembered.
 DictStorage::Map::iterator DictStorage::findUnknown(const StringRep* text, const Value& key, uint32_t& hint) {

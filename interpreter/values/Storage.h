@@ -4,6 +4,7 @@
 #pragma once
 
 #include "values/EntryArena.h"
+#include "values/FastPaths.h"
 #include "values/Value.h"
 
 #include <bit>
@@ -124,27 +125,18 @@ uint64_t nextDictSerial();
 // a copy of the entry's key (a dictionary iterator in the common walk). A
 // dictionary has at most one; it is told before any entry is removed and
 // then copies the key, so that it can find its place again by key whatever
-// was removed. There are none once script threads have started: they copy
-// their keys before (keepEveryKey), and no walk goes without one after.
+// was removed. Threads take turns at running scripts (ScriptTurn.h), so a
+// removal on another thread tells the walk just as one on its own would.
 class KeylessWalk {
 public:
     // Copies the key of the entry and stops going without one.
     virtual void keepKey() = 0;
-    // Has every keyless walk copy its key; called before script threads start.
-    static void keepEveryKey();
 
 protected:
     KeylessWalk() = default;
     ~KeylessWalk() = default;
     KeylessWalk(const KeylessWalk&) = delete;
     KeylessWalk& operator=(const KeylessWalk&) = delete;
-    // Adds this walk to the list of keyless walks, or takes it off.
-    void enlist();
-    void delist();
-
-private:
-    KeylessWalk* previous_ = nullptr;
-    KeylessWalk* next_ = nullptr;
 };
 
 struct DictStorage : RefCounted {
@@ -175,19 +167,18 @@ public:
     // before, in this storage or another one; it is updated to where the name
     // is remembered here.
     Map::iterator findName(const StringRep* text, const Value& key, uint32_t& hint);
-    // The remembered entry at `position` when it is the one of `text`, else
-    // null (and always null while script threads run).
+    // The remembered entry at `position` when it is the one of `text`, else null.
     const Map::iterator* knownEntry(uint32_t position, const StringRep* text) const {
-        if (gScriptThreadsStarted.load(std::memory_order_relaxed) || knownRemovals_ != removals ||
-            position >= knownCount_ || known_[position].text != text)
+        if (knownRemovals_ != removals || position >= knownCount_ || known_[position].text != text ||
+            !fastPaths())
             return nullptr;
         return &known_[position].entry;
     }
     // Remembers `entry` as the one a walk has just handed out (its key and
     // value copied into a pair), so that looking up that key at once
-    // (`d[pair[0]]`) takes no search. Not while script threads run.
+    // (`d[pair[0]]`) takes no search.
     void noteVisited(Map::iterator entry) {
-        if (gScriptThreadsStarted.load(std::memory_order_relaxed)) return;
+        if (!fastPaths()) return;
         visited_ = entry;
         visitedRemovals_ = removals;
     }
@@ -206,7 +197,7 @@ private:
     // same position in each of them: a caller that remembers the position
     // finds the member of any of them with one comparison. Entries never move
     // while nothing is removed, so the list holds while `knownRemovals_`
-    // equals `removals`. Used only while no script thread runs.
+    // equals `removals`.
     struct KnownKey {
         const StringRep* text = nullptr;
         Map::iterator entry;
@@ -214,7 +205,7 @@ private:
     static constexpr uint32_t kKnownKeys = 8;
     // Whether the list may be used now; empties it when it no longer holds.
     bool knownKeysUsable() {
-        if (gScriptThreadsStarted.load(std::memory_order_relaxed)) return false;
+        if (!fastPaths()) return false;
         if (knownRemovals_ != removals) {
             knownCount_ = 0;
             knownRemovals_ = removals;
@@ -228,7 +219,7 @@ private:
     // key (the same buffer), or null. The node is alive while nothing was
     // removed since it was noted.
     const Map::iterator* visitedEntryOf(const Value& key) const {
-        if (visitedRemovals_ != removals || gScriptThreadsStarted.load(std::memory_order_relaxed)) return nullptr;
+        if (visitedRemovals_ != removals) return nullptr;
         std::string_view text = key.str();
         std::string_view visitedText = visited_->first.str();
         if (text.data() != visitedText.data() || text.size() != visitedText.size() ||

@@ -1,5 +1,7 @@
 #include "values/Value.h"
 
+#include "platform/ScriptTurn.h"
+#include "values/FastPaths.h"
 #include "values/PointerSet.h"
 #include "values/Storage.h"
 
@@ -21,7 +23,7 @@ uint64_t nextDictSerial() {
 }
 
 void markScriptThreadsStarted() {
-    KeylessWalk::keepEveryKey();
+    startTakingTurns();
     gScriptThreadsStarted.store(true, std::memory_order_seq_cst);
 }
 
@@ -176,7 +178,7 @@ void recycleArray(ArrayStorage* storage) {
     storage->items.clear(); // may queue nested storage for freeing
     ArrayStorageCache& cache = tlsArrayStorages;
     if (!storage->addressTaken && cache.count < ArrayStorageCache::kLimit &&
-        storage->items.capacity() <= ArrayStorageCache::kLargestKept) {
+        storage->items.capacity() <= ArrayStorageCache::kLargestKept && fastPaths()) {
         cache.storages[cache.count++] = storage;
         countParked(true);
         return;
@@ -519,7 +521,7 @@ void* PathNode::operator new(size_t size) {
 
 void PathNode::operator delete(void* node) {
     PathNodeCache& cache = tlsPathNodes;
-    if (cache.count < PathNodeCache::kLimit) {
+    if (cache.count < PathNodeCache::kLimit && fastPaths()) {
         cache.nodes[cache.count++] = node;
         return;
     }
