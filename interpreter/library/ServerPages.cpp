@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -38,6 +39,19 @@ std::string temporaryName() {
     int first = number(generator);
     int second = number(generator);
     return "temp" + std::to_string(first) + std::to_string(second);
+}
+
+// The name of a template that has no file: "temp" and two numbers drawn from
+// the program's text (FNV-1a), so that the same template always has the same
+// name, and its program, parsed once, serves every later render unchanged.
+std::string templateName(std::string_view program) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : program) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return "temp" + std::to_string(static_cast<uint32_t>(hash >> 33)) +
+           std::to_string(static_cast<uint32_t>(hash & 0x7fffffff));
 }
 
 void appendChunkWrite(std::string& program, size_t index) {
@@ -81,8 +95,9 @@ std::vector<Value> runArguments(std::span<Value> arguments) {
     return copies;
 }
 
-// run_tag and runfile_tag once the template is known.
-void runPage(std::string_view page, std::string_view pageName, std::span<Value> arguments, Value& result) {
+// run_tag and runfile_tag once the template is known; a template without a
+// file (no path) is named after its program.
+void runPage(std::string_view page, std::string_view path, std::span<Value> arguments, Value& result) {
     if (page.empty() || arguments.size() < 3 || !arguments[2].is(ValueType::Dict)) return;
     std::vector<Value> chunks;
     std::string program = pageProgram(page, chunks);
@@ -90,7 +105,8 @@ void runPage(std::string_view page, std::string_view pageName, std::span<Value> 
     chunkArray.array()->items = std::move(chunks);
     arguments[2].dict()->entryFor(Value("html")) = std::move(chunkArray);
 
-    result = runGeneratedSource(arguments[1].str(), runArguments(arguments), Value(), pageName, program);
+    std::string pageName = path.empty() ? templateName(program) : std::string(path);
+    result = runPageSource(arguments[1].str(), runArguments(arguments), pageName, program);
     result.setSignal(ControlSignal::None);
 }
 
@@ -105,7 +121,7 @@ void libRun(Interpreter&, std::span<Value> arguments, Value& result) {
 
 // run_tag(template, output, page arguments...)
 void libRunTag(Interpreter&, std::span<Value> arguments, Value& result) {
-    runPage(arguments[0].str(), temporaryName(), arguments, result);
+    runPage(arguments[0].str(), "", arguments, result);
 }
 
 // runfile_tag(path, output, page arguments...)
