@@ -93,10 +93,10 @@ void releaseProgram(const std::shared_ptr<ParsedProgram>& program, const Value& 
     if (reachable) keepProgram(program);
 }
 
-// Pages parsed once and run again while their text stays the same. The
+// Programs parsed once and run again while their text stays the same. The
 // program texts of pages hold their code alone (the literal text travels in
 // the chunk array), so a few dozen kilobytes hold the pages of a site.
-ProgramCache& pageCache() {
+ProgramCache& reusablePrograms() {
     static auto* cache = new ProgramCache(64, 1 << 20); // never destroyed: threads may render at exit
     return *cache;
 }
@@ -164,12 +164,12 @@ Value runGeneratedSource(std::string_view outputPath, const std::vector<Value>& 
     return result;
 }
 
-Value runPageSource(std::string_view outputPath, const std::vector<Value>& arguments, std::string_view sourceName,
-                    std::string_view sourceText) {
+Value runReusableSource(std::string_view outputPath, const std::vector<Value>& arguments, std::string_view sourceName,
+                        std::string_view sourceText) {
     SourceRun run = prepareRun(outputPath, sourceName);
     if (tooDeep()) return refuseTooDeep(run.output.get(), run.fileName);
-    const Value globals; // a page has globals of its own
-    std::shared_ptr<ParsedProgram> program = pageCache().find(sourceName, sourceText);
+    const Value globals; // none shared: the program has globals of its own
+    std::shared_ptr<ParsedProgram> program = reusablePrograms().find(sourceName, sourceText);
     bool parsed = !program;
     ++tNestedRuns;
     Value result = parsed ? parseAndRun(program, run, sourceText, arguments, globals)
@@ -177,9 +177,9 @@ Value runPageSource(std::string_view outputPath, const std::vector<Value>& argum
     --tNestedRuns;
     run.output.reset();
     if (!leftNothingBehind(*program))
-        pageCache().remove(sourceName, sourceText, program.get());
+        reusablePrograms().remove(sourceName, sourceText, program.get());
     else if (parsed && program->syntaxError().empty() && !program->includesFiles())
-        pageCache().add(sourceName, sourceText, program);
+        reusablePrograms().add(sourceName, sourceText, program);
     releaseProgram(program, result, arguments, globals);
     return result;
 }

@@ -15,9 +15,7 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
 #include <cstdint>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -32,21 +30,12 @@ constexpr std::string_view kMainEnd = "return response.content;}";
 constexpr std::string_view kTagOpen = "<?vorn";
 constexpr std::string_view kTagClose = "?>";
 
-// A name for a text that has no file: "temp" and two random numbers.
-std::string temporaryName() {
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> number(0, INT_MAX);
-    int first = number(generator);
-    int second = number(generator);
-    return "temp" + std::to_string(first) + std::to_string(second);
-}
-
-// The name of a template that has no file: "temp" and two numbers drawn from
-// the program's text (FNV-1a), so that the same template always has the same
-// name, and its program, parsed once, serves every later render unchanged.
-std::string templateName(std::string_view program) {
+// The name of a text that has no file: "temp" and two numbers drawn from the
+// text (FNV-1a), so that the same text always has the same name and its
+// program, parsed once, serves every later run unchanged.
+std::string temporaryName(std::string_view source) {
     uint64_t hash = 14695981039346656037ull;
-    for (char c : program) {
+    for (char c : source) {
         hash ^= static_cast<unsigned char>(c);
         hash *= 1099511628211ull;
     }
@@ -105,15 +94,15 @@ void runPage(std::string_view page, std::string_view path, std::span<Value> argu
     chunkArray.array()->items = std::move(chunks);
     arguments[2].dict()->entryFor(Value("html")) = std::move(chunkArray);
 
-    std::string pageName = path.empty() ? templateName(program) : std::string(path);
-    result = runPageSource(arguments[1].str(), runArguments(arguments), pageName, program);
+    std::string pageName = path.empty() ? temporaryName(program) : std::string(path);
+    result = runReusableSource(arguments[1].str(), runArguments(arguments), pageName, program);
     result.setSignal(ControlSignal::None);
 }
 
 // run(source, output, arguments...)
 void libRun(Interpreter&, std::span<Value> arguments, Value& result) {
-    Value value = runGeneratedSource(arguments[1].str(), runArguments(arguments), Value(), temporaryName(),
-                                     arguments[0].str());
+    std::string_view source = arguments[0].str();
+    Value value = runReusableSource(arguments[1].str(), runArguments(arguments), temporaryName(source), source);
     if (value.isUndefined()) return;
     result = std::move(value);
     result.setSignal(ControlSignal::None);
