@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
   build-essential cmake g++ g++-multilib
   libgtest-dev libbenchmark-dev libjsoncpp-dev
-  python3 lua5.4 curl wrk
+  python3 lua5.4 curl wrk time
   clang libclang-rt-14-dev valgrind
   qt6-base-dev libqscintilla2-qt6-dev
 )
