@@ -9,7 +9,7 @@ set -euo pipefail
 packages=(
   build-essential cmake g++ g++-multilib
   libgtest-dev libbenchmark-dev libjsoncpp-dev nlohmann-json3-dev libboost1.81-dev
-  python3 lua5.4 curl wrk nginx
+  python3 lua5.4 curl wrk nginx time
   clang libclang-rt-14-dev valgrind
   qt6-base-dev libqscintilla2-qt6-dev desktop-file-utils pkg-config
 )

@@ -168,7 +168,8 @@ bool arePure(const NodeList& nodes) {
 // off (FastPaths.h), to the specialised forms below where they apply.
 class Compiler {
 public:
-    explicit Compiler(CompiledBody& body) : body_(body) {}
+    // `memberSites` counts the member-cache sites of the body's program.
+    Compiler(CompiledBody& body, std::atomic<uint32_t>& memberSites) : body_(body), memberSites_(memberSites) {}
 
     std::vector<const Op*> statements(const NodeList& nodes) {
         std::vector<const Op*> ops;
@@ -250,9 +251,9 @@ private:
     // local variable (so reads and stores of `self.x` in one body share it),
     // a site of its own for any other receiver.
     uint32_t memberSite(const SyntaxNode* receiver, const Value& key) {
-        if (!isLocalName(receiver)) return MemberCache::newSite();
-        auto [entry, added] = memberSites_.try_emplace({static_cast<const NameNode*>(receiver)->nameId, &key}, 0);
-        if (added) entry->second = MemberCache::newSite();
+        if (!isLocalName(receiver)) return MemberCache::newSite(memberSites_);
+        auto [entry, added] = localSites_.try_emplace({static_cast<const NameNode*>(receiver)->nameId, &key}, 0);
+        if (added) entry->second = MemberCache::newSite(memberSites_);
         return entry->second;
     }
 
@@ -504,15 +505,21 @@ private:
 
     CompiledBody& body_;
     const bool fast_ = fastPaths();
-    std::map<std::pair<NameId, const Value*>, uint32_t> memberSites_;
+    std::atomic<uint32_t>& memberSites_;
+    std::map<std::pair<NameId, const Value*>, uint32_t> localSites_;
 };
+
+// Bodies are compiled one at a time, in the whole process.
+std::mutex& compileLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 } // namespace
 
 const CompiledBody& compiledBodyOf(const FunctionDefNode* definition) {
     if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
-    static std::mutex compileLock;
-    std::lock_guard<std::mutex> lock(compileLock);
+    std::lock_guard<std::mutex> lock(compileLock());
     if (const CompiledBody* ready = definition->compiled.load(std::memory_order_acquire)) return *ready;
     auto body = std::make_shared<CompiledBody>();
     body->slotNames = definition->paramIds;
@@ -522,20 +529,25 @@ const CompiledBody& compiledBodyOf(const FunctionDefNode* definition) {
         body->selfAfterParams = true;
     }
     collectLocals(definition->body, body->slotNames);
-    body->statements = Compiler(*body).statements(definition->body);
+    body->statements = Compiler(*body, *definition->memberSites).statements(definition->body);
     definition->compiledOwner = body;
     definition->compiled.store(body.get(), std::memory_order_release);
     return *body;
 }
 
-std::unique_ptr<CompiledBody> compileMainBody(const MainDefNode* program, NameId firstSlot) {
-    auto body = std::make_unique<CompiledBody>();
+const CompiledBody& compiledMainOf(const MainDefNode* program, NameId firstSlot, std::atomic<uint32_t>& memberSites) {
+    if (const CompiledBody* ready = program->compiled.load(std::memory_order_acquire)) return *ready;
+    std::lock_guard<std::mutex> lock(compileLock());
+    if (const CompiledBody* ready = program->compiled.load(std::memory_order_acquire)) return *ready;
+    auto body = std::make_shared<CompiledBody>();
     body->slotNames.push_back(firstSlot);
     NodeList statements;
     if (program->body) statements.push_back(program->body->child);
     collectLocals(statements, body->slotNames);
-    body->statements = Compiler(*body).statements(statements);
-    return body;
+    body->statements = Compiler(*body, memberSites).statements(statements);
+    program->compiledOwner = body;
+    program->compiled.store(body.get(), std::memory_order_release);
+    return *body;
 }
 
 } // namespace vorn

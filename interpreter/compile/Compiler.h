@@ -4,7 +4,7 @@
 #include "compile/CompiledBody.h"
 #include "parser/SyntaxNode.h"
 
-#include <memory>
+#include <atomic>
 
 namespace vorn {
 
@@ -12,8 +12,10 @@ namespace vorn {
 // lock) and kept with its definition.
 const CompiledBody& compiledBodyOf(const FunctionDefNode* definition);
 
-// The compiled body of main's block; `firstSlot` names the slot before the
-// locals (the program frame's globals dictionary).
-std::unique_ptr<CompiledBody> compileMainBody(const MainDefNode* program, NameId firstSlot);
+// The compiled body of main's block, built on its first use (under the same
+// lock) and kept with the node; `firstSlot` names the slot before the locals
+// (the program frame's globals dictionary), and `memberSites` counts the
+// member-cache sites of the program.
+const CompiledBody& compiledMainOf(const MainDefNode* program, NameId firstSlot, std::atomic<uint32_t>& memberSites);
 
 } // namespace vorn

@@ -1,7 +1,6 @@
 #include "compile/MemberCache.h"
 
 #include <algorithm>
-#include <atomic>
 
 namespace vorn {
 namespace {
@@ -12,10 +11,9 @@ constexpr uint32_t kMaxCachedSites = 1u << 20;
 
 } // namespace
 
-uint32_t MemberCache::newSite() {
-    static std::atomic<uint32_t> next{1};
-    uint32_t site = next.fetch_add(1, std::memory_order_relaxed);
-    return site < kMaxCachedSites ? site : kMaxCachedSites;
+uint32_t MemberCache::newSite(std::atomic<uint32_t>& counter) {
+    uint32_t site = counter.fetch_add(1, std::memory_order_relaxed) + 1;
+    return site < kMaxCachedSites && site != 0 ? site : kMaxCachedSites;
 }
 
 Value* MemberCache::findSlow(uint32_t site, DictStorage& fields, const Value& key) {

@@ -4,6 +4,14 @@
 // and stored again in one call finds the entry at once. An interpreter keeps
 // its own cache (compiled bodies are shared by every thread), indexed by site.
 //
+// Sites are numbered per program, from 1, so that the cache of an interpreter
+// grows with the size of the programs it runs, never with how many programs
+// the process has compiled before (each page render or source run compiles a
+// program of its own). An interpreter may still run bodies of other programs
+// (function values handed over between them), whose numbers overlap: a site
+// serves only the member name it remembered, so a shared number costs a
+// search, never a wrong entry.
+//
 // A site remembers two things. First, where the member was among the entries
 // its storage remembers (DictStorage::knownEntry), which is the same place in
 // every object of one class: any such object's member is found with one
@@ -16,6 +24,7 @@
 
 #include "values/Storage.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -23,13 +32,13 @@ namespace vorn {
 
 class MemberCache {
 public:
-    // A new site number, never 0.
-    static uint32_t newSite();
+    // A new site number of the program whose sites `counter` counts, never 0.
+    static uint32_t newSite(std::atomic<uint32_t>& counter);
 
     // The value of `key` (an interned member name) in `fields`, or null when
     // there is no such entry.
     Value* find(uint32_t site, DictStorage& fields, const Value& key) {
-        if (site < siteCount_) {
+        if (site < siteCount_ && sites_[site].text == key.permanentText()) {
             Site& cached = sites_[site];
             if (const DictStorage::Map::iterator* entry = fields.knownEntry(cached.position, cached.text))
                 return &(*entry)->second;

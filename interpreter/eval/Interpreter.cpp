@@ -175,6 +175,10 @@ void Interpreter::emit(std::string_view text) {
 Value Interpreter::run() {
     MainDefNode* program = parser_.parseProgram();
     if (!parser_.lastSyntaxError().empty()) return Value(parser_.lastSyntaxError());
+    return runParsed(program);
+}
+
+Value Interpreter::runParsed(const MainDefNode* program) {
     Value result;
     evaluate(program, result);
     if (stopped_) return Value(errorText_);
@@ -193,15 +197,15 @@ void Interpreter::evaluateMainDef(const MainDefNode* node, Value& result) {
 
     // main's locals have their slots after the globals dictionary, set up
     // before the top-level initialisations run.
-    std::unique_ptr<CompiledBody> body = compileMainBody(node, globalsNameId());
-    for (size_t slot = 1; slot < body->slotNames.size(); ++slot)
-        frame.variables.push_back({body->slotNames[slot], Value()});
+    const CompiledBody& body = compiledMainOf(node, globalsNameId(), parser_.context().memberSites);
+    for (size_t slot = 1; slot < body.slotNames.size(); ++slot)
+        frame.variables.push_back({body.slotNames[slot], Value()});
 
     for (const SyntaxNode* init : node->globalInits) {
         if (init->kind == NodeKind::Assign) evaluate(init, result);
     }
     result.reset();
-    for (const Op* statement : body->statements) runStatement(*statement, result);
+    for (const Op* statement : body.statements) runStatement(*statement, result);
     popFrame();
 }
 

@@ -122,6 +122,9 @@ public:
     // Parses and runs the program: the value of main, or a STRING holding the
     // last syntax or runtime error line.
     Value run();
+    // Runs a program its parser has already parsed without a syntax error
+    // (one parse may serve many runs, each in an interpreter of its own).
+    Value runParsed(const MainDefNode* program);
 
     // --- used by the evaluator's parts, the built-ins and the library ---------
     void evaluate(const SyntaxNode* node, Value& result);

@@ -1,6 +1,8 @@
 #include "host/GeneratedSource.h"
 
 #include "eval/Interpreter.h"
+#include "host/ParsedProgram.h"
+#include "host/ProgramCache.h"
 #include "parser/ErrorLine.h"
 #include "parser/ProgramContext.h"
 #include "platform/OutputStream.h"
@@ -64,64 +66,121 @@ bool reachesDefinition(std::initializer_list<const Value*> roots,
 // (a method of an object left in a shared dictionary, a function returned by
 // main): their syntax trees must outlive the run, so they are kept until the
 // process ends.
-void keepProgram(std::unique_ptr<ProgramContext> context) {
+void keepProgram(const std::shared_ptr<ParsedProgram>& program) {
+    if (program->kept.exchange(true)) return;
     static std::mutex guard;
-    static auto* kept = new std::vector<std::unique_ptr<ProgramContext>>; // never destroyed
+    static auto* kept = new std::vector<std::shared_ptr<ParsedProgram>>; // never destroyed
     std::lock_guard lock(guard);
-    kept->push_back(std::move(context));
+    kept->push_back(program);
 }
 
 // Keeps the program alive when it started threads or when anything the
 // caller can still see refers to one of its functions or classes; otherwise
-// it is freed with the context.
-void releaseProgram(std::unique_ptr<ProgramContext> context, const Value& result,
+// it goes with its last holder.
+void releaseProgram(const std::shared_ptr<ParsedProgram>& program, const Value& result,
                     const std::vector<Value>& arguments, const Value& globals) {
-    if (context->threadsStarted.load() > 0) {
-        keepProgram(std::move(context)); // its threads may still run
+    if (program->kept.load()) return;
+    const ProgramContext& context = program->context;
+    if (context.threadsStarted.load() > 0) {
+        keepProgram(program); // its threads may still run
         return;
     }
-    if (context->functionTable.empty()) return;
+    if (context.functionTable.empty()) return;
     std::unordered_set<const void*> definitions;
-    for (const auto& [name, definition] : context->functionTable) definitions.insert(definition);
+    for (const auto& [name, definition] : context.functionTable) definitions.insert(definition);
     bool reachable = reachesDefinition({&result, &globals}, definitions);
     for (size_t i = 0; i < arguments.size() && !reachable; ++i)
         reachable = reachesDefinition({&arguments[i]}, definitions);
-    if (reachable) keepProgram(std::move(context));
+    if (reachable) keepProgram(program);
+}
+
+// Programs parsed once and run again while their text stays the same. The
+// program texts of pages hold their code alone (the literal text travels in
+// the chunk array), so a few dozen kilobytes hold the pages of a site.
+ProgramCache& reusablePrograms() {
+    static auto* cache = new ProgramCache(64, 1 << 20); // never destroyed: threads may render at exit
+    return *cache;
+}
+
+// A program may serve another run only while its runs leave nothing in its
+// context: no script thread started over it, no lock made in it.
+bool leftNothingBehind(ParsedProgram& program) {
+    return program.context.threadsStarted.load() == 0 && program.context.locks.empty();
+}
+
+struct SourceRun {
+    std::unique_ptr<OutputStream> output;
+    std::string directory;
+    std::string fileName;
+};
+
+SourceRun prepareRun(std::string_view outputPath, std::string_view sourceName) {
+    SourceRun run;
+    if (!outputPath.empty()) run.output = OutputStream::openFile(std::string(outputPath));
+    run.directory = directoryOf(sourceName);
+    run.fileName = fileNameOf(sourceName);
+    return run;
+}
+
+bool tooDeep() {
+    return tNestedRuns >= kMaxNestedRuns || stackBelow(nativeStackLimit());
+}
+
+// Runs `program` (parsed without error) once in an interpreter of its own.
+Value runProgram(ParsedProgram& program, OutputStream* output, const std::vector<Value>& arguments,
+                 const Value& globals) {
+    Interpreter interpreter(program.parser);
+    interpreter.setOutput(output);
+    if (globals.is(ValueType::Dict)) {
+        interpreter.setGlobals(globals);
+        interpreter.setArgsName(std::string(kTempArgvName));
+    }
+    interpreter.setArgs(arguments);
+    return interpreter.runParsed(program.main);
+}
+
+// Parses the text of `run` and runs it once: the error line of a syntax
+// error, or what the run yields.
+Value parseAndRun(std::shared_ptr<ParsedProgram>& program, SourceRun& run, std::string_view sourceText,
+                  const std::vector<Value>& arguments, const Value& globals) {
+    program = std::make_shared<ParsedProgram>(sourceText, std::move(run.fileName), std::move(run.directory),
+                                              run.output.get());
+    if (!program->syntaxError().empty()) return Value(program->syntaxError());
+    return runProgram(*program, run.output.get(), arguments, globals);
 }
 
 } // namespace
 
 Value runGeneratedSource(std::string_view outputPath, const std::vector<Value>& arguments, const Value& globals,
                          std::string_view sourceName, std::string_view sourceText) {
-    std::unique_ptr<OutputStream> output;
-    if (!outputPath.empty()) output = OutputStream::openFile(std::string(outputPath));
+    SourceRun run = prepareRun(outputPath, sourceName);
+    if (tooDeep()) return refuseTooDeep(run.output.get(), run.fileName);
+    std::shared_ptr<ParsedProgram> program;
+    ++tNestedRuns;
+    Value result = parseAndRun(program, run, sourceText, arguments, globals);
+    --tNestedRuns;
+    run.output.reset();
+    releaseProgram(program, result, arguments, globals);
+    return result;
+}
 
-    std::string directory = directoryOf(sourceName);
-    std::string fileName = fileNameOf(sourceName);
-
-    if (tNestedRuns >= kMaxNestedRuns || stackBelow(nativeStackLimit()))
-        return refuseTooDeep(output.get(), fileName);
-
-    auto context = std::make_unique<ProgramContext>();
-    Value result;
-    {
-        Lexer lexer{std::string(sourceText), std::move(fileName)};
-        Parser parser(std::move(lexer), *context);
-        parser.setErrorStream(output.get());
-        parser.setIncludeDirectory(std::move(directory));
-        Interpreter interpreter(parser);
-        interpreter.setOutput(output.get());
-        if (globals.is(ValueType::Dict)) {
-            interpreter.setGlobals(globals);
-            interpreter.setArgsName(std::string(kTempArgvName));
-        }
-        interpreter.setArgs(arguments);
-        ++tNestedRuns;
-        result = interpreter.run();
-        --tNestedRuns;
-    }
-    output.reset();
-    releaseProgram(std::move(context), result, arguments, globals);
+Value runReusableSource(std::string_view outputPath, const std::vector<Value>& arguments, std::string_view sourceName,
+                        std::string_view sourceText) {
+    SourceRun run = prepareRun(outputPath, sourceName);
+    if (tooDeep()) return refuseTooDeep(run.output.get(), run.fileName);
+    const Value globals; // none shared: the program has globals of its own
+    std::shared_ptr<ParsedProgram> program = reusablePrograms().find(sourceName, sourceText);
+    bool parsed = !program;
+    ++tNestedRuns;
+    Value result = parsed ? parseAndRun(program, run, sourceText, arguments, globals)
+                          : runProgram(*program, run.output.get(), arguments, globals);
+    --tNestedRuns;
+    run.output.reset();
+    if (!leftNothingBehind(*program))
+        reusablePrograms().remove(sourceName, sourceText, program.get());
+    else if (parsed && program->syntaxError().empty() && !program->includesFiles())
+        reusablePrograms().add(sourceName, sourceText, program);
+    releaseProgram(program, result, arguments, globals);
     return result;
 }
 

@@ -27,4 +27,11 @@ inline constexpr std::string_view kTempArgvName = "__temp_argv__";
 Value runGeneratedSource(std::string_view outputPath, const std::vector<Value>& arguments, const Value& globals,
                          std::string_view sourceName, std::string_view sourceText);
 
+// The same for a text with globals of its own (a page, a `run`): the program
+// parsed from the same name and text by an earlier run serves again, unless
+// its runs left something in it (a thread, a lock) or it includes files.
+// Output, error lines and effects are those of a fresh parse.
+Value runReusableSource(std::string_view outputPath, const std::vector<Value>& arguments, std::string_view sourceName,
+                        std::string_view sourceText);
+
 } // namespace vorn

@@ -15,8 +15,7 @@
 
 #include <algorithm>
 #include <array>
-#include <climits>
-#include <random>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -31,13 +30,17 @@ constexpr std::string_view kMainEnd = "return response.content;}";
 constexpr std::string_view kTagOpen = "<?vorn";
 constexpr std::string_view kTagClose = "?>";
 
-// A name for a text that has no file: "temp" and two random numbers.
-std::string temporaryName() {
-    thread_local std::mt19937 generator{std::random_device{}()};
-    std::uniform_int_distribution<int> number(0, INT_MAX);
-    int first = number(generator);
-    int second = number(generator);
-    return "temp" + std::to_string(first) + std::to_string(second);
+// The name of a text that has no file: "temp" and two numbers drawn from the
+// text (FNV-1a), so that the same text always has the same name and its
+// program, parsed once, serves every later run unchanged.
+std::string temporaryName(std::string_view source) {
+    uint64_t hash = 14695981039346656037ull;
+    for (char c : source) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 1099511628211ull;
+    }
+    return "temp" + std::to_string(static_cast<uint32_t>(hash >> 33)) +
+           std::to_string(static_cast<uint32_t>(hash & 0x7fffffff));
 }
 
 void appendChunkWrite(std::string& program, size_t index) {
@@ -81,8 +84,9 @@ std::vector<Value> runArguments(std::span<Value> arguments) {
     return copies;
 }
 
-// run_tag and runfile_tag once the template is known.
-void runPage(std::string_view page, std::string_view pageName, std::span<Value> arguments, Value& result) {
+// run_tag and runfile_tag once the template is known; a template without a
+// file (no path) is named after its program.
+void runPage(std::string_view page, std::string_view path, std::span<Value> arguments, Value& result) {
     if (page.empty() || arguments.size() < 3 || !arguments[2].is(ValueType::Dict)) return;
     std::vector<Value> chunks;
     std::string program = pageProgram(page, chunks);
@@ -90,14 +94,15 @@ void runPage(std::string_view page, std::string_view pageName, std::span<Value> 
     chunkArray.array()->items = std::move(chunks);
     arguments[2].dict()->entryFor(Value("html")) = std::move(chunkArray);
 
-    result = runGeneratedSource(arguments[1].str(), runArguments(arguments), Value(), pageName, program);
+    std::string pageName = path.empty() ? temporaryName(program) : std::string(path);
+    result = runReusableSource(arguments[1].str(), runArguments(arguments), pageName, program);
     result.setSignal(ControlSignal::None);
 }
 
 // run(source, output, arguments...)
 void libRun(Interpreter&, std::span<Value> arguments, Value& result) {
-    Value value = runGeneratedSource(arguments[1].str(), runArguments(arguments), Value(), temporaryName(),
-                                     arguments[0].str());
+    std::string_view source = arguments[0].str();
+    Value value = runReusableSource(arguments[1].str(), runArguments(arguments), temporaryName(source), source);
     if (value.isUndefined()) return;
     result = std::move(value);
     result.setSignal(ControlSignal::None);
@@ -105,7 +110,7 @@ void libRun(Interpreter&, std::span<Value> arguments, Value& result) {
 
 // run_tag(template, output, page arguments...)
 void libRunTag(Interpreter&, std::span<Value> arguments, Value& result) {
-    runPage(arguments[0].str(), temporaryName(), arguments, result);
+    runPage(arguments[0].str(), "", arguments, result);
 }
 
 // runfile_tag(path, output, page arguments...)

@@ -37,6 +37,7 @@ FunctionDefNode* Parser::parseDefinition(NodeKind kind, const std::string& class
 
     auto* definition = make<FunctionDefNode>(kind, current_);
     definition->name = name;
+    definition->memberSites = &context_.memberSites;
     if (!className.empty()) definition->addParam("self");
     parseParameters(definition);
     expect(TokenKind::RParen);

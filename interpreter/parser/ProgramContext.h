@@ -27,6 +27,9 @@ struct ProgramContext {
     LockRegistry locks;
     // Script threads started over this program, by any of its interpreters.
     std::atomic<uint32_t> threadsStarted{0};
+    // The member-cache sites numbered so far in this program's compiled
+    // bodies (compile/MemberCache.h).
+    std::atomic<uint32_t> memberSites{0};
 };
 
 } // namespace vorn

@@ -132,6 +132,10 @@ struct MainDefNode : SyntaxNode {
     FunctionBodyNode* body = nullptr;
     NameList params;
     NodeList globalInits;
+    // The compiled body of main's block, built on the first run and freed
+    // with the node.
+    mutable std::atomic<const CompiledBody*> compiled{nullptr};
+    mutable std::shared_ptr<const CompiledBody> compiledOwner;
 };
 
 struct BlockNode : SyntaxNode {
@@ -185,6 +189,8 @@ struct FunctionDefNode : SyntaxNode {
     // The compiled body, built on the first call and freed with the node.
     mutable std::atomic<const CompiledBody*> compiled{nullptr};
     mutable std::shared_ptr<const CompiledBody> compiledOwner;
+    // The member-cache site count of the program it belongs to.
+    std::atomic<uint32_t>* memberSites = nullptr;
 
     void addParam(std::string param) {
         paramIds.push_back(internName(param));

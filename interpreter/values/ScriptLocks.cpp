@@ -35,6 +35,11 @@ void* LockRegistry::create() {
     return created.get();
 }
 
+bool LockRegistry::empty() {
+    std::lock_guard lock(guard_);
+    return locks_.empty();
+}
+
 std::shared_ptr<ReentrantLock> findScriptLock(const void* address) {
     LockTable& table = lockTable();
     std::lock_guard lock(table.guard);

@@ -22,6 +22,8 @@ public:
 
     // A new lock of this program; the address its HANDLE holds.
     void* create();
+    // Whether the program has made no lock.
+    bool empty();
 
 private:
     std::mutex guard_;
