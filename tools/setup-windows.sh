@@ -28,12 +28,17 @@ for package in "${packages[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$package")
 done
 
-# Source entries beside the binary ones, in a list of their own.
-source_list=/etc/apt/sources.list.d/vorn-sources.sources
+# Source entries beside the binary ones, in a list of their own: the deb822
+# form where the system uses it, else the one-line form.
 need_update=0
-if [[ ! -f "$source_list" ]]; then
-  sed -E 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
-    "${as_root[@]}" tee "$source_list" >/dev/null
+if [[ ! -f /etc/apt/sources.list.d/vorn-sources.sources && ! -f /etc/apt/sources.list.d/vorn-sources.list ]]; then
+  if [[ -f /etc/apt/sources.list.d/debian.sources ]]; then
+    sed -E 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources |
+      "${as_root[@]}" tee /etc/apt/sources.list.d/vorn-sources.sources >/dev/null
+  else
+    sed -nE 's/^deb (.*)$/deb-src \1/p' /etc/apt/sources.list |
+      "${as_root[@]}" tee /etc/apt/sources.list.d/vorn-sources.list >/dev/null
+  fi
   need_update=1
 fi
 if [[ ${#missing[@]} -ne 0 ]]; then
