@@ -1,3 +1,5 @@
+// The stream operations that need the system: sizes, positions past 2 GiB and
+// real paths.
 #include "platform/FileStreams.h"
 
 #include <sys/stat.h>
@@ -7,20 +9,6 @@
 #include <cstdlib>
 
 namespace vorn {
-namespace {
-
-constexpr size_t kUnknownSizeChunk = size_t(1) << 16;
-
-} // namespace
-
-size_t bytesLeftToRead(std::FILE* stream) {
-    struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return SIZE_MAX;
-    off_t position = ftello(stream);
-    if (position < 0 || position >= info.st_size) return 0;
-    return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size - position), SIZE_MAX - 1));
-}
-
 namespace {
 
 // `path` with every symbolic link, "." and ".." resolved; empty when it does
@@ -36,12 +24,12 @@ std::string realPath(const std::string& path) {
 
 } // namespace
 
-size_t readInto(std::FILE* stream, char* buffer, size_t count) {
-    return count ? std::fread(buffer, 1, count, stream) : 0;
-}
-
-std::FILE* openFileStream(const std::string& path, const std::string& mode) {
-    return std::fopen(path.c_str(), mode.c_str());
+size_t bytesLeftToRead(std::FILE* stream) {
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return SIZE_MAX;
+    off_t position = ftello(stream);
+    if (position < 0 || position >= info.st_size) return 0;
+    return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size - position), SIZE_MAX - 1));
 }
 
 std::FILE* openFileStreamInside(const std::string& path, const std::string& mode, const std::string& folder) {
@@ -61,18 +49,6 @@ std::FILE* openFileStreamInside(const std::string& path, const std::string& mode
     return stream;
 }
 
-void closeFileStream(std::FILE* stream) {
-    std::fclose(stream);
-}
-
-int removeFile(const std::string& path) {
-    return std::remove(path.c_str()) == 0 ? 0 : -1;
-}
-
-int renameFile(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
-}
-
 int32_t seekToEnd(std::FILE* stream) {
     if (fseeko(stream, 0, SEEK_END) != 0) return -1;
     off_t position = ftello(stream);
@@ -81,32 +57,6 @@ int32_t seekToEnd(std::FILE* stream) {
 
 void seekFromStart(std::FILE* stream, int64_t offset) {
     fseeko(stream, static_cast<off_t>(offset), SEEK_SET);
-}
-
-void readBytes(std::FILE* stream, size_t count, std::string& bytes) {
-    bytes.clear();
-    // A regular file: one read of what is there.
-    size_t left = bytesLeftToRead(stream);
-    if (left != SIZE_MAX) {
-        size_t expected = std::min(count, left);
-        bytes.resize(expected);
-        bytes.resize(std::fread(bytes.data(), 1, expected, stream));
-        return;
-    }
-    // Unknown length: grow the buffer as bytes arrive, so a huge count
-    // allocates no more than about twice what was read.
-    while (bytes.size() < count) {
-        size_t chunk = std::min(count - bytes.size(), std::max(kUnknownSizeChunk, bytes.size()));
-        size_t before = bytes.size();
-        bytes.resize(before + chunk);
-        size_t got = std::fread(bytes.data() + before, 1, chunk, stream);
-        bytes.resize(before + got);
-        if (got < chunk) break;
-    }
-}
-
-void writeBytes(std::FILE* stream, std::string_view bytes) {
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
 } // namespace vorn

@@ -1,5 +1,8 @@
+// The stream operations that need the system, on Windows: sizes, positions
+// past 2 GiB and final paths.
 #include "platform/FileStreams.h"
 
+#include <windows.h>
 #include <io.h>
 #include <sys/stat.h>
 
@@ -9,8 +12,6 @@
 
 namespace vorn {
 namespace {
-
-constexpr size_t kUnknownSizeChunk = size_t(1) << 16;
 
 // The run-time library ends the process on an argument it finds invalid (an
 // unknown mode letter, say) unless a handler is set; with this one the call
@@ -22,32 +23,50 @@ void ignoreInvalidParameter(const wchar_t*, const wchar_t*, const wchar_t*, unsi
     return true;
 }();
 
-// How many bytes a read from the current position can give at most, when the
-// stream is a regular file; SIZE_MAX when that cannot be known (a pipe).
-size_t bytesLeft(std::FILE* stream) {
-    struct _stat64 info;
-    if (_fstat64(_fileno(stream), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return SIZE_MAX;
-    __int64 position = _ftelli64(stream);
-    if (position < 0 || position >= info.st_size) return 0;
-    return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size - position), SIZE_MAX));
+// The final path of an open file or folder, every link resolved; empty on failure.
+std::string finalPath(HANDLE handle) {
+    char path[MAX_PATH * 4];
+    DWORD length = GetFinalPathNameByHandleA(handle, path, sizeof path, FILE_NAME_NORMALIZED);
+    return (length == 0 || length >= sizeof path) ? std::string() : std::string(path, length);
+}
+
+// The final path of the folder `folder`; empty when it cannot be opened.
+std::string finalFolderPath(const std::string& folder) {
+    if (folder.empty() || folder.find('\0') != std::string::npos) return {};
+    HANDLE handle = CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) return {};
+    std::string path = finalPath(handle);
+    CloseHandle(handle);
+    return path;
 }
 
 } // namespace
 
-std::FILE* openFileStream(const std::string& path, const std::string& mode) {
-    return std::fopen(path.c_str(), mode.c_str());
+size_t bytesLeftToRead(std::FILE* stream) {
+    struct _stat64 info;
+    if (_fstat64(_fileno(stream), &info) != 0 || (info.st_mode & _S_IFMT) != _S_IFREG) return SIZE_MAX;
+    __int64 position = _ftelli64(stream);
+    if (position < 0 || position >= info.st_size) return 0;
+    return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size - position), SIZE_MAX - 1));
 }
 
-void closeFileStream(std::FILE* stream) {
-    std::fclose(stream);
-}
-
-int removeFile(const std::string& path) {
-    return std::remove(path.c_str()) == 0 ? 0 : -1;
-}
-
-int renameFile(const std::string& from, const std::string& to) {
-    return std::rename(from.c_str(), to.c_str()) == 0 ? 0 : -1;
+std::FILE* openFileStreamInside(const std::string& path, const std::string& mode, const std::string& folder) {
+    std::string root = finalFolderPath(folder);
+    if (root.empty() || path.find('\0') != std::string::npos) return nullptr;
+    if (root.back() != '\\') root += '\\';
+    // The file is opened first and its own final path checked, so that no link
+    // can change between the check and the use.
+    std::FILE* stream = std::fopen(path.c_str(), mode.c_str());
+    if (!stream) return nullptr;
+    struct _stat64 info;
+    std::string real = finalPath(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+    if (real.compare(0, root.size(), root) != 0 || _fstat64(_fileno(stream), &info) != 0 ||
+        (info.st_mode & _S_IFMT) != _S_IFREG) {
+        std::fclose(stream);
+        return nullptr;
+    }
+    return stream;
 }
 
 int32_t seekToEnd(std::FILE* stream) {
@@ -58,32 +77,6 @@ int32_t seekToEnd(std::FILE* stream) {
 
 void seekFromStart(std::FILE* stream, int64_t offset) {
     _fseeki64(stream, offset, SEEK_SET);
-}
-
-void readBytes(std::FILE* stream, size_t count, std::string& bytes) {
-    bytes.clear();
-    // A regular file: one read of what is there (text mode may give fewer).
-    size_t left = bytesLeft(stream);
-    if (left != SIZE_MAX) {
-        size_t expected = std::min(count, left);
-        bytes.resize(expected);
-        bytes.resize(std::fread(bytes.data(), 1, expected, stream));
-        return;
-    }
-    // Unknown length: grow the buffer as bytes arrive, so a huge count
-    // allocates no more than about twice what was read.
-    while (bytes.size() < count) {
-        size_t chunk = std::min(count - bytes.size(), std::max(kUnknownSizeChunk, bytes.size()));
-        size_t before = bytes.size();
-        bytes.resize(before + chunk);
-        size_t got = std::fread(bytes.data() + before, 1, chunk, stream);
-        bytes.resize(before + got);
-        if (got < chunk) break;
-    }
-}
-
-void writeBytes(std::FILE* stream, std::string_view bytes) {
-    if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), stream);
 }
 
 } // namespace vorn

@@ -2,6 +2,8 @@
 // in an int: the system's socket handles fit in 32 bits.
 #include "platform/Sockets.h"
 
+#include "platform/ScriptTurn.h"
+
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
@@ -9,8 +11,6 @@
 
 namespace vorn::sockets {
 namespace {
-
-constexpr int kBacklog = 5;
 
 bool started() {
     static const bool ready = [] {
@@ -28,12 +28,18 @@ int fromNative(SOCKET socket) {
     return socket == INVALID_SOCKET ? kInvalid : static_cast<int>(socket);
 }
 
-sockaddr_in anyAddress(uint16_t port) {
-    sockaddr_in address{};
+// The local address `text` (every interface when empty) on `port`; false
+// when `text` is not an IPv4 address in dotted form.
+bool localAddress(std::string_view text, uint16_t port, sockaddr_in& address) {
+    address = {};
     address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_ANY);
     address.sin_port = htons(port);
-    return address;
+    if (text.empty()) {
+        address.sin_addr.s_addr = htonl(INADDR_ANY);
+        return true;
+    }
+    if (text.find('\0') != std::string_view::npos) return false;
+    return inet_pton(AF_INET, std::string(text).c_str(), &address.sin_addr) == 1;
 }
 
 std::string dotted(const in_addr& address) {
@@ -52,6 +58,7 @@ addrinfo* resolve(std::string_view host) {
     hints.ai_family = AF_INET;
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
+    TurnPause pause;
     if (getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0) return nullptr;
     return found;
 }
@@ -65,17 +72,17 @@ SOCKET newSocket() {
 
 } // namespace
 
-int listenOn(uint16_t port) {
-    if (!started()) return kInvalid;
+int listenOn(uint16_t port, std::string_view local, int backlog) {
+    sockaddr_in address{};
+    if (!started() || !localAddress(local, port, address) || backlog <= 0) return kInvalid;
     SOCKET listener = newSocket();
     if (listener == INVALID_SOCKET) return kInvalid;
     // Windows lets SO_REUSEADDR steal a port in use; exclusive use keeps a
     // second server from listening where one already does.
     BOOL yes = TRUE;
     setsockopt(listener, SOL_SOCKET, SO_EXCLUSIVEADDRUSE, reinterpret_cast<const char*>(&yes), sizeof yes);
-    sockaddr_in address = anyAddress(port);
     if (::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        ::listen(listener, kBacklog) != 0) {
+        ::listen(listener, backlog) != 0) {
         ::closesocket(listener);
         return kInvalid;
     }
@@ -84,10 +91,12 @@ int listenOn(uint16_t port) {
 
 int acceptFrom(int listener) {
     if (listener == kInvalid) return kInvalid;
+    TurnPause pause;
     return fromNative(::accept(native(listener), nullptr, nullptr));
 }
 
 int connectTo(std::string_view host, uint16_t port) {
+    TurnPause pause;
     addrinfo* found = resolve(host);
     if (!found) return kInvalid;
     sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
@@ -106,6 +115,7 @@ std::string receive(int socket, size_t maximum) {
     if (socket == kInvalid || maximum == 0) return {};
     int size = static_cast<int>(std::min<size_t>(maximum, INT32_MAX));
     std::string bytes(static_cast<size_t>(size), '\0');
+    TurnPause pause;
     int count = ::recv(native(socket), bytes.data(), size, 0);
     bytes.resize(count > 0 ? static_cast<size_t>(count) : 0);
     return bytes;
@@ -114,6 +124,7 @@ std::string receive(int socket, size_t maximum) {
 int64_t send(int socket, std::string_view data) {
     if (socket == kInvalid) return -1;
     int size = static_cast<int>(std::min<size_t>(data.size(), INT32_MAX));
+    TurnPause pause;
     int count = ::send(native(socket), data.data(), size, 0);
     return count == SOCKET_ERROR ? -1 : static_cast<int64_t>(count);
 }

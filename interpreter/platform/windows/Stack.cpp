@@ -80,25 +80,6 @@ bool startDetachedThread(size_t stackBytes, std::function<void()> body) {
     return true;
 }
 
-bool runOnReservedStack(size_t stackBytes, const std::function<void()>& body) {
-    // Thread stacks on Windows are always reserved first and committed as used.
-    HANDLE thread = startThread(stackBytes, body);
-    if (!thread) return false;
-    waitAndClose(thread);
-    return true;
-}
-
-size_t stackBytesLeft() {
-    thread_local uintptr_t low = [] {
-        uintptr_t bottom;
-        size_t size;
-        currentStack(bottom, size);
-        return bottom;
-    }();
-    auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    return (low == 0 || here <= low) ? 0 : here - low;
-}
-
 uintptr_t nativeStackLimit() {
     uintptr_t low;
     size_t size;
