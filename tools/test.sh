@@ -8,6 +8,7 @@
 #   build-tsan  ThreadSanitizer: the tests that run several threads at once
 #               (script threads, pages, sockets, the example web server, shared output
 #               and locks)
+#   editors/vscode  the VS Code extension: grammar check and .vsix (tools/vscode.sh)
 #   build-windows/win64, build-windows/win32
 #               Vorn.exe, VornCommonLib64.dll and Vorn32.exe cross-built with MinGW-w64
 #               and tested under Wine (tools/windows-stage.sh)
@@ -97,6 +98,15 @@ run_configuration asan build-asan 180 "" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOR
 run_configuration 32bit build-32 180 "" -DCMAKE_BUILD_TYPE=Release -DVORN_32BIT=ON
 run_configuration tsan build-tsan 180 "^(script/(threads|pages|sockets)/|examples/webserver|unit/(OutputStreamThreads|ReentrantLock)\.)" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORN_TSAN=ON -DVORN_IDE=OFF
+
+# The VS Code extension: its grammar checked against the samples, and packaged.
+echo "=== vscode: grammar check and package"
+vscode_started=$SECONDS
+if ! bash tools/vscode.sh >"$log_dir/vscode.log" 2>&1; then
+  cat "$log_dir/vscode.log"
+  failed_configurations+=("vscode")
+fi
+echo "=== vscode: done in $((SECONDS - vscode_started)) s"
 
 # Windows: the cross toolchain and Wine are installed for this stage only.
 source tools/windows-stage.sh
