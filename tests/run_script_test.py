@@ -71,7 +71,9 @@ CASE_MARKER = re.compile(rb"^//-- case[ \t]+(\S+)[ \t]*\r?$")
 ALLOW_LEAK_MARKER = re.compile(rb"^//-- allow-leak[ \t]*\r?$", re.MULTILINE)
 MEMORY_LIMIT_MARKER = re.compile(rb"^//-- memory-limit[ \t]+([0-9]+)[ \t]*\r?$", re.MULTILINE)
 EXIT_STATUS_MARKER = re.compile(rb"^//-- exit-status[ \t]+([0-9]+)[ \t]*\r?$", re.MULTILINE)
-ERROR_LINE = re.compile(rb"\(file: [^\n]* line: -?[0-9]+, column: -?[0-9]+\)\r\n|^Invalid character\r\n", re.MULTILINE)
+# An error line ends in "\r\n", which Windows text mode writes as "\r\r\n".
+ERROR_LINE = re.compile(rb"\(file: [^\n]* line: -?[0-9]+, column: -?[0-9]+\)\r\r?\n|^Invalid character\r\r?\n",
+                        re.MULTILINE)
 DEFAULT_TIMEOUT_SECONDS = 60
 SKIPPED = 77
 MAX_REPORTED_DIFF_LINES = 40

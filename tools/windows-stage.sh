@@ -61,7 +61,10 @@ run_windows_stage() {
     "the Linux command truncate; the other cases need a Windows expected output)"
   echo "=== windows: SKIPPED script/threads/threads (its case a_lock_is_reentrant does not finish" \
     "under Wine yet)"
-  local ctest_exclude="^script/(library/files|threads/threads)$"
+  echo "=== windows: SKIPPED script/library/files_inside (it makes its symbolic links with the" \
+    "Linux commands ln and rm)"
+  echo "=== windows: SKIPPED docs/guide_examples (the guide shows the output of the Linux programs)"
+  local ctest_exclude="^(script/(library/files|library/files_inside|threads/threads)|docs/guide_examples)$"
   run_configuration windows64 "$windows_root/win64" 120 "" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake -DVORN_JSONCPP_SOURCE="$jsoncpp" -DVORN_IDE=OFF
 

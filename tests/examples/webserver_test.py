@@ -24,7 +24,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from interpreter_command import add_launcher_option, interpreter_command  # noqa: E402
+from interpreter_command import add_launcher_option, interpreter_command, is_windows_program  # noqa: E402
 
 STARTUP_SECONDS = 30
 EXAMPLE_FOLDER = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))),
@@ -331,7 +331,10 @@ def check_page_error(options, work):
 def check_connection_cap(options):
     """With two workers, two open connections hold both: a third client waits
     in the backlog (the server opens no descriptor for it) and is answered as
-    soon as one of the first two closes."""
+    soon as one of the first two closes. Descriptors and threads are counted
+    where the server is a Linux process of its own (under Wine its sockets
+    and threads live elsewhere)."""
+    counted = not is_windows_program(options.vorn)
     port = free_port()
     server = start_server(options, str(port), "--workers", "2")
     failures = []
@@ -339,8 +342,9 @@ def check_connection_cap(options):
     try:
         if not wait_for_listening(server):
             return ["the server with two workers did not start"]
-        idle = len(os.listdir(f"/proc/{server.pid}/fd"))
-        threads = len(os.listdir(f"/proc/{server.pid}/task"))
+        if counted:
+            idle = len(os.listdir(f"/proc/{server.pid}/fd"))
+            threads = len(os.listdir(f"/proc/{server.pid}/task"))
         for _ in range(2):
             holder = socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS)
             holder.sendall(b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + b"\r\n")
@@ -350,12 +354,13 @@ def check_connection_cap(options):
         with socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS) as waiting:
             waiting.sendall(b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n")
             time.sleep(0.5)
-            descriptors = len(os.listdir(f"/proc/{server.pid}/fd"))
-            if descriptors != idle + 2:
-                failures.append(f"with both workers busy the server has {descriptors} descriptors, "
-                                f"not {idle} and the two connections")
-            if len(os.listdir(f"/proc/{server.pid}/task")) != threads:
-                failures.append("the server started a thread for a connection beyond its workers")
+            if counted:
+                descriptors = len(os.listdir(f"/proc/{server.pid}/fd"))
+                if descriptors != idle + 2:
+                    failures.append(f"with both workers busy the server has {descriptors} descriptors, "
+                                    f"not {idle} and the two connections")
+                if len(os.listdir(f"/proc/{server.pid}/task")) != threads:
+                    failures.append("the server started a thread for a connection beyond its workers")
             holders.pop().close()
             answer = waiting.recv(4096)
             if not answer.startswith(b"HTTP/1.1 200 OK"):
