@@ -7,10 +7,16 @@
 #include <winsock2.h>
 #include <ws2tcpip.h>
 
+#include "platform/SocketAddresses.h"
+
 #include <algorithm>
 
 namespace vorn::sockets {
 namespace {
+
+using addresses::collectDotted;
+using addresses::dotted;
+using addresses::localAddress;
 
 bool started() {
     static const bool ready = [] {
@@ -26,26 +32,6 @@ SOCKET native(int socket) {
 
 int fromNative(SOCKET socket) {
     return socket == INVALID_SOCKET ? kInvalid : static_cast<int>(socket);
-}
-
-// The local address `text` (every interface when empty) on `port`; false
-// when `text` is not an IPv4 address in dotted form.
-bool localAddress(std::string_view text, uint16_t port, sockaddr_in& address) {
-    address = {};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(port);
-    if (text.empty()) {
-        address.sin_addr.s_addr = htonl(INADDR_ANY);
-        return true;
-    }
-    if (text.find('\0') != std::string_view::npos) return false;
-    return inet_pton(AF_INET, std::string(text).c_str(), &address.sin_addr) == 1;
-}
-
-std::string dotted(const in_addr& address) {
-    char text[INET_ADDRSTRLEN] = {};
-    if (!inet_ntop(AF_INET, const_cast<in_addr*>(&address), text, sizeof text)) return {};
-    return text;
 }
 
 // The IPv4 addresses of `host` for stream sockets (one entry per address);
@@ -159,12 +145,7 @@ void close(int socket) {
 bool lookup(std::string_view host, std::vector<std::string>& addresses) {
     addrinfo* found = resolve(host);
     if (!found) return false;
-    for (const addrinfo* entry = found; entry; entry = entry->ai_next) {
-        std::string text = dotted(reinterpret_cast<const sockaddr_in*>(entry->ai_addr)->sin_addr);
-        if (!text.empty() && std::find(addresses.begin(), addresses.end(), text) == addresses.end())
-            addresses.push_back(std::move(text));
-    }
-    freeaddrinfo(found);
+    collectDotted(found, addresses);
     return true;
 }
 
