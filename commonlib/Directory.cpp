@@ -1,12 +1,10 @@
-// dir_files: one text per entry of a folder (not descending), in the order
-// the system lists them, "." and ".." left out:
+// The listing behind dir_files: one text per entry of a folder (not descending), in the order the
+// system lists them, "." and ".." left out:
 //   <folder>/<name>|<size>|<access>|<creation>|<write>|<attributes>|dir or file
-// Times are seconds since 1970; the creation time is the birth time where the
-// file system records one, else the time of the last status change. The
-// attribute bits use the Windows numbering: 16 folder, 32 file, +1 when the
-// owner cannot write, +2 when the name starts with ".".
-#include "BlockIO.h"
-#include "vorn_commonlib.h"
+// Times are seconds since 1970; the creation time is the birth time where the file system records
+// one, else the time of the last status change. The attribute bits use the Windows numbering: 16
+// folder, 32 file, +1 when the owner cannot write, +2 when the name starts with ".".
+#include "SystemText.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -65,6 +63,8 @@ std::string entryText(const std::string& folderPath, const std::string& name, co
     return text;
 }
 
+} // namespace
+
 std::vector<std::string> listFolder(const std::string& path) {
     std::vector<std::string> entries;
     std::unique_ptr<DIR, DirCloser> dir(opendir(path.c_str()));
@@ -80,15 +80,4 @@ std::vector<std::string> listFolder(const std::string& path) {
     return entries;
 }
 
-} // namespace
 } // namespace vorn::commonlib
-
-using namespace vorn::commonlib;
-
-extern "C" ParamBlock* dir_files(ParamBlock* arguments) {
-    return guarded([&]() -> ParamBlock* {
-        std::optional<std::string_view> path = singleTextInput(arguments);
-        if (!path) return nullptr;
-        return stringsResult(listFolder(std::string(*path)));
-    });
-}

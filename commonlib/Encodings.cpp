@@ -1,10 +1,7 @@
-// utf8_to_ansi and ansi_to_utf8: conversion between UTF-8 and the character
-// set of the user's locale (LC_ALL / LC_CTYPE / LANG), read without changing
-// the process's own locale. Characters the target cannot hold, and bytes that
-// are not valid in the source, become "?". Both always answer with one
-// string, the empty one for a missing or empty argument.
-#include "BlockIO.h"
-#include "vorn_commonlib.h"
+// The conversions behind utf8_to_ansi and ansi_to_utf8, between UTF-8 and the character set of
+// the user's locale (LC_ALL / LC_CTYPE / LANG), read without changing the process's own locale.
+// Characters the target cannot hold, and bytes that are not valid in the source, become "?".
+#include "SystemText.h"
 
 #include <cerrno>
 #include <iconv.h>
@@ -64,22 +61,14 @@ std::string convert(std::string_view text, const std::string& from, const std::s
     return out;
 }
 
-ParamBlock* convertArgument(const ParamBlock* arguments, bool toLocale) {
-    std::optional<std::string_view> text = textSlot(arguments, 0);
-    if (!text || text->empty()) return stringResult({});
-    std::string charset = localeCharacterSet();
-    return stringResult(toLocale ? convert(*text, "UTF-8", charset) : convert(*text, charset, "UTF-8"));
-}
-
 } // namespace
+
+std::string utf8ToSystemText(std::string_view text) {
+    return convert(text, "UTF-8", localeCharacterSet());
+}
+
+std::string systemTextToUtf8(std::string_view text) {
+    return convert(text, localeCharacterSet(), "UTF-8");
+}
+
 } // namespace vorn::commonlib
-
-using namespace vorn::commonlib;
-
-extern "C" ParamBlock* utf8_to_ansi(ParamBlock* arguments) {
-    return guarded([&] { return convertArgument(arguments, true); });
-}
-
-extern "C" ParamBlock* ansi_to_utf8(ParamBlock* arguments) {
-    return guarded([&] { return convertArgument(arguments, false); });
-}

@@ -1,9 +1,8 @@
-// dir_files: one text per entry of a folder (not descending), in the order
+// The listing behind dir_files: one text per entry of a folder (not descending), in the order
 // FindFirstFile/FindNextFile give them, "." and ".." left out:
 //   <folder>\<name>|<size>|<access>|<creation>|<write>|<attributes>|dir or file
 // Times are seconds since 1970; the attributes are the system's own bits.
-#include "BlockIO.h"
-#include "vorn_commonlib.h"
+#include "SystemText.h"
 
 #include <windows.h>
 
@@ -34,6 +33,8 @@ std::string entryText(const std::string& folderPath, const WIN32_FIND_DATAA& ent
     return text;
 }
 
+} // namespace
+
 std::vector<std::string> listFolder(const std::string& path) {
     std::vector<std::string> entries;
     // A NUL byte would cut the pattern short and list another folder.
@@ -50,15 +51,4 @@ std::vector<std::string> listFolder(const std::string& path) {
     return entries;
 }
 
-} // namespace
 } // namespace vorn::commonlib
-
-using namespace vorn::commonlib;
-
-extern "C" ParamBlock* dir_files(ParamBlock* arguments) {
-    return guarded([&]() -> ParamBlock* {
-        std::optional<std::string_view> path = singleTextInput(arguments);
-        if (!path) return nullptr;
-        return stringsResult(listFolder(std::string(*path)));
-    });
-}

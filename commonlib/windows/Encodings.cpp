@@ -1,10 +1,7 @@
-// utf8_to_ansi and ansi_to_utf8: conversion between UTF-8 and the system's
-// active ANSI code page through UTF-16. Characters the target cannot hold
-// become the code page's default character; invalid UTF-8 becomes U+FFFD on
-// the way. Both always answer with one string, the empty one for a missing or
-// empty argument.
-#include "BlockIO.h"
-#include "vorn_commonlib.h"
+// The conversions behind utf8_to_ansi and ansi_to_utf8, between UTF-8 and the system's active
+// ANSI code page through UTF-16. Characters the target cannot hold become the code page's default
+// character; invalid UTF-8 becomes U+FFFD on the way.
+#include "SystemText.h"
 
 #include <windows.h>
 
@@ -27,21 +24,14 @@ std::string convert(std::string_view text, UINT from, UINT to) {
     return out;
 }
 
-ParamBlock* convertArgument(const ParamBlock* arguments, bool toAnsi) {
-    std::optional<std::string_view> text = textSlot(arguments, 0);
-    if (!text || text->empty()) return stringResult({});
-    return stringResult(toAnsi ? convert(*text, CP_UTF8, CP_ACP) : convert(*text, CP_ACP, CP_UTF8));
-}
-
 } // namespace
+
+std::string utf8ToSystemText(std::string_view text) {
+    return convert(text, CP_UTF8, CP_ACP);
+}
+
+std::string systemTextToUtf8(std::string_view text) {
+    return convert(text, CP_ACP, CP_UTF8);
+}
+
 } // namespace vorn::commonlib
-
-using namespace vorn::commonlib;
-
-extern "C" ParamBlock* utf8_to_ansi(ParamBlock* arguments) {
-    return guarded([&] { return convertArgument(arguments, true); });
-}
-
-extern "C" ParamBlock* ansi_to_utf8(ParamBlock* arguments) {
-    return guarded([&] { return convertArgument(arguments, false); });
-}
