@@ -65,6 +65,7 @@ run_configuration() {
   local selection=()
   [[ -n "$pattern" ]] && selection=(-R "$pattern")
   [[ -n "${ctest_exclude:-}" ]] && selection+=(-E "$ctest_exclude")
+  [[ -n "${ctest_repeat:-}" ]] && selection+=(--repeat "$ctest_repeat")
   run_tests "$label" "$dir" "$case_timeout" "${selection[@]}"
   echo "=== $label: done in $((SECONDS - started)) s"
 }

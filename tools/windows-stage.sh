@@ -65,6 +65,10 @@ run_windows_stage() {
     "Linux commands ln and rm)"
   echo "=== windows: SKIPPED docs/guide_examples (the guide shows the output of the Linux programs)"
   local ctest_exclude="^(script/(library/files|library/files_inside|threads/threads)|docs/guide_examples)$"
+  # Wine's server connection now and then resets under a test ("wine client
+  # error: recvmsg"), which fails that test with no fault of the program's: a
+  # failed test runs once more, and the log shows both runs.
+  local ctest_repeat="until-pass:2"
   run_configuration windows64 "$windows_root/win64" 120 "" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake -DVORN_JSONCPP_SOURCE="$jsoncpp" -DVORN_IDE=OFF
 
