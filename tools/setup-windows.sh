@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs what the Windows stage of tools/test.sh needs: the MinGW-w64
 # cross compilers (the -posix variants, which have std::thread), Wine for
-# 64- and 32-bit programs, and JsonCpp's source from Debian's source package,
-# unpacked under third_party/ in the given folder (default: build-windows).
+# 64- and 32-bit programs, JsonCpp's source and, for the editor, Scintilla's
+# and Lexilla's (in the scite package) from Debian's source packages, unpacked
+# under third_party/ in the given folder (default: build-windows), and what the
+# editor's window test uses: an X virtual framebuffer, xdotool and ImageMagick's
+# import for the screenshots.
 # Kept apart from setup.sh so that the Linux stages stay fast.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -12,6 +15,7 @@ packages=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   wine wine64 wine32:i386
   dpkg-dev xauth
+  xvfb xdotool imagemagick
 )
 
 as_root=()
@@ -61,4 +65,12 @@ if [[ ! -d "$source_dir/jsoncpp" ]]; then
   (cd "$source_dir" && apt_get source --download-only libjsoncpp >/dev/null &&
     dpkg-source --no-check -x libjsoncpp_*.dsc jsoncpp-unpacked >/dev/null &&
     mv jsoncpp-unpacked jsoncpp && rm -f libjsoncpp_* )
+fi
+
+# Scintilla and Lexilla, built for Windows from the scite source package.
+if [[ ! -d "$source_dir/scite" ]]; then
+  mkdir -p "$source_dir"
+  (cd "$source_dir" && apt_get source --download-only scite >/dev/null &&
+    dpkg-source --no-check -x scite_*.dsc scite-unpacked >/dev/null &&
+    mv scite-unpacked scite && rm -f scite_* )
 fi

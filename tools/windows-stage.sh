@@ -8,6 +8,7 @@
 # 32-bit support, which an emulator cannot stand in for).
 
 windows_root=build-windows
+source tools/windows-ide-stage.sh
 
 # wine_runs_32bit: whether Wine can run a 32-bit Windows program here.
 wine_runs_32bit() {
@@ -80,6 +81,7 @@ run_windows_stage() {
       -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake -DVORN_32BIT=ON -DVORN_IDE=OFF &&
       echo "=== windows32: built; tests SKIPPED: this kernel cannot run 32-bit code, which Wine needs for 32-bit Windows programs"
   fi
+  run_windows_ide_stage
   stop_wine
   echo "=== windows: done in $((SECONDS - started)) s"
 }

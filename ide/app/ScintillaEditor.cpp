@@ -1,5 +1,7 @@
 #include "ScintillaEditor.h"
 
+#include "core/EditorTheme.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QPalette>
@@ -19,29 +21,7 @@ constexpr int kLineNumberMargin = 2;
 // Blank pixels beside the widest line number.
 constexpr long kLineNumberPadding = 8;
 
-const char* const kKeywords =
-    "break class continue return else false for if self true null while func main static global";
-const char* const kBuiltinNames = "_input _getargv _copy _loadlib _freelib _calllib _createthread _createlock _lock "
-                                  "_unlock _fun _len _type _int _float _str print sprintf printf ";
-
-struct ThemeColours {
-    QColor defaultFore, defaultBack, keyword, builtin, string, preprocessor, comment, plain, caretLine, caret,
-        selection;
-    bool plainHasColour; // numbers, operators, identifiers: coloured, or the default
-};
-
-const ThemeColours kClassic{QColor(0, 0, 0),       QColor(255, 255, 255), QColor(0, 0, 255),
-                            QColor(128, 0, 128),   QColor(163, 21, 21),   QColor(128, 128, 128),
-                            QColor(0, 128, 0),     QColor(0, 0, 0),       QColor(255, 255, 176),
-                            QColor(0, 0, 0),       QColor(192, 192, 192), false};
-const ThemeColours kDark{QColor(128, 128, 128), QColor(0, 0, 0),       QColor(0, 255, 255),
-                         QColor(255, 165, 0),   QColor(250, 128, 114), QColor(211, 211, 211),
-                         QColor(127, 255, 0),   QColor(255, 255, 255), QColor(80, 80, 80),
-                         QColor(255, 255, 255), QColor(0, 128, 255),   true};
-
-// The Dark theme's margin and frame: a little lighter than the text's black.
-const QColor kDarkMarginFore(150, 150, 150);
-const QColor kDarkMarginBack(32, 32, 32);
+// The Dark theme's scroll bars: a little lighter than the text's black.
 const QColor kDarkScrollGroove(40, 40, 40);
 const QColor kDarkScrollHandle(88, 88, 88);
 
@@ -98,8 +78,8 @@ void ScintillaEditor::themeFrame(bool dark) {
         setPalette(QPalette());
         return;
     }
-    SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_LINENUMBER), kDarkMarginFore);
-    SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_LINENUMBER), kDarkMarginBack);
+    SendScintilla(SCI_STYLESETFORE, static_cast<unsigned long>(STYLE_LINENUMBER), QColor(kDarkMarginFore));
+    SendScintilla(SCI_STYLESETBACK, static_cast<unsigned long>(STYLE_LINENUMBER), QColor(kDarkMarginBack));
     // A style sheet, since not every widget style draws scroll bars in the
     // palette's colours.
     const QString sheet = QStringLiteral("QScrollBar { background: %1; border: none; margin: 0; }"
@@ -111,7 +91,7 @@ void ScintillaEditor::themeFrame(bool dark) {
                                          "QScrollBar::handle:horizontal { min-width: 24px; }"
                                          "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
                                          "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
-                              .arg(kDarkScrollGroove.name(), kDarkScrollHandle.name(), kDarkMarginFore.name());
+                              .arg(kDarkScrollGroove.name(), kDarkScrollHandle.name(), QColor(kDarkMarginFore).name());
     for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
         bar->setStyleSheet(sheet);
     QPalette palette;
@@ -120,35 +100,35 @@ void ScintillaEditor::themeFrame(bool dark) {
 }
 
 void ScintillaEditor::configure(const EditorSettings& settings) {
-    const ThemeColours& theme = settings.theme == 0 ? kClassic : kDark;
+    const ThemeColours& theme = themeColours(settings.theme);
     SendScintilla(SCI_STYLESETFONT, kDefaultStyle, "Courier New");
     SendScintilla(SCI_STYLESETSIZE, kDefaultStyle, static_cast<long>(settings.fontSize));
 
-    SendScintilla(SCI_STYLESETFORE, kDefaultStyle, theme.defaultFore);
-    SendScintilla(SCI_STYLESETBACK, kDefaultStyle, theme.defaultBack);
+    SendScintilla(SCI_STYLESETFORE, kDefaultStyle, QColor(theme.defaultFore));
+    SendScintilla(SCI_STYLESETBACK, kDefaultStyle, QColor(theme.defaultBack));
     SendScintilla(SCI_STYLECLEARALL);
-    SendScintilla(SCI_STYLESETFORE, 5, theme.keyword);
-    SendScintilla(SCI_STYLESETFORE, 16, theme.builtin);
+    SendScintilla(SCI_STYLESETFORE, 5, QColor(theme.keyword));
+    SendScintilla(SCI_STYLESETFORE, 16, QColor(theme.builtin));
     for (int style : {6, 7})
-        SendScintilla(SCI_STYLESETFORE, style, theme.string);
-    SendScintilla(SCI_STYLESETFORE, 9, theme.preprocessor);
+        SendScintilla(SCI_STYLESETFORE, style, QColor(theme.string));
+    SendScintilla(SCI_STYLESETFORE, 9, QColor(theme.preprocessor));
     for (int style : {1, 2, 3})
-        SendScintilla(SCI_STYLESETFORE, style, theme.comment);
+        SendScintilla(SCI_STYLESETFORE, style, QColor(theme.comment));
     if (theme.plainHasColour) {
         for (int style : {4, 8, 10, 11, 12})
-            SendScintilla(SCI_STYLESETFORE, style, theme.plain);
+            SendScintilla(SCI_STYLESETFORE, style, QColor(theme.plain));
     }
     SendScintilla(SCI_STYLESETBOLD, 16, 1L);
-    SendScintilla(SCI_SETCARETLINEBACK, theme.caretLine);
-    SendScintilla(SCI_SETCARETFORE, theme.caret);
-    SendScintilla(SCI_SETSELBACK, 1, theme.selection);
+    SendScintilla(SCI_SETCARETLINEBACK, QColor(theme.caretLine));
+    SendScintilla(SCI_SETCARETFORE, QColor(theme.caret));
+    SendScintilla(SCI_SETSELBACK, 1, QColor(theme.selection));
 
     SendScintilla(SCI_SETLEXER, kCLikeLexer);
     SendScintilla(SCI_SETKEYWORDS, 0UL, kKeywords);
     SendScintilla(SCI_SETKEYWORDS, 1UL, kBuiltinNames);
     SendScintilla(SCI_SETTABWIDTH, 4);
     SendScintilla(SCI_SETMARGINTYPEN, kLineNumberMargin, static_cast<long>(SC_MARGIN_NUMBER));
-    themeFrame(settings.theme != 0);
+    themeFrame(theme.darkFrame);
     fitLineNumberMargin(true);
     SendScintilla(SCI_SETCARETLINEVISIBLE, 1);
     SendScintilla(SCI_SETCODEPAGE, kUtf8CodePage);

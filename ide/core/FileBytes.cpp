@@ -1,5 +1,7 @@
 #include "FileBytes.h"
 
+#include "FilePath.h"
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -8,9 +10,9 @@ namespace vorn::ide {
 
 std::optional<std::string> readFileBytes(const std::string& path) {
     std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (std::filesystem::is_directory(toFilePath(path), error))
         return std::nullopt;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(toFilePath(path), std::ios::binary);
     if (!file)
         return std::nullopt;
     std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -20,7 +22,7 @@ std::optional<std::string> readFileBytes(const std::string& path) {
 }
 
 bool writeFileBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(toFilePath(path), std::ios::binary | std::ios::trunc);
     if (!file)
         return false;
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

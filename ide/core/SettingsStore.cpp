@@ -1,5 +1,6 @@
 #include "SettingsStore.h"
 
+#include "FilePath.h"
 #include "IniFile.h"
 
 #include <climits>
@@ -8,12 +9,12 @@
 namespace vorn::ide {
 
 SettingsStore::SettingsStore(std::string folder) : folder_(std::move(folder)) {
-    filePath_ = folder_.empty() ? std::string() : folder_ + "/setting.ini";
+    filePath_ = folder_.empty() ? std::string() : folder_ + kPathSeparator + "setting.ini";
 }
 
 bool SettingsStore::folderExists() const {
     std::error_code error;
-    return !folder_.empty() && std::filesystem::is_directory(folder_, error);
+    return !folder_.empty() && std::filesystem::is_directory(toFilePath(folder_), error);
 }
 
 bool SettingsStore::ensureFolder() const {
@@ -21,7 +22,7 @@ bool SettingsStore::ensureFolder() const {
         return true;
     std::error_code error;
     if (!folder_.empty())
-        std::filesystem::create_directories(folder_, error);
+        std::filesystem::create_directories(toFilePath(folder_), error);
     return false;
 }
 

@@ -16,7 +16,8 @@ struct EditorSettings {
 
 class SettingsStore {
   public:
-    // folder is the settings folder itself (Documents + "/Vorn").
+    // folder is the settings folder itself (Documents + "/Vorn", "\\Vorn" on
+    // Windows).
     explicit SettingsStore(std::string folder);
 
     const std::string& folder() const { return folder_; }

@@ -27,8 +27,8 @@ DecodedText decodeFileBytes(std::string_view bytes);
 // hold every character of it.
 std::optional<std::string> encodeForFile(std::string_view utf8, FileEncoding encoding);
 
-// Converts between two character sets named as iconv names them; nothing when
-// any byte cannot be converted.
+// Converts between two character sets named as iconv names them (on Windows
+// "UTF-8" and "CP" with a code page number only); nothing when any byte cannot be converted.
 std::optional<std::string> convertText(std::string_view text, const char* from, const char* to);
 
 } // namespace vorn::ide

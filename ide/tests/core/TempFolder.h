@@ -1,28 +1,37 @@
 // A fresh folder for one test, removed with everything in it afterwards.
 #pragma once
 
-#include <filesystem>
-#include <string>
+#include "core/FilePath.h"
 
-#include <stdlib.h>
+#include <filesystem>
+#include <random>
+#include <string>
 
 namespace vorn::ide::test {
 
 class TempFolder {
   public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "vorn-ide-test-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
+        std::random_device random;
+        std::error_code error;
+        std::filesystem::path base = std::filesystem::temp_directory_path(error);
+        // A name no one else holds: creating an existing folder fails.
+        for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+            std::filesystem::path candidate = base / ("vorn-ide-test-" + std::to_string(random()));
+            if (std::filesystem::create_directory(candidate, error))
+                path_ = candidate.string();
+        }
     }
     ~TempFolder() {
         std::error_code error;
-        std::filesystem::remove_all(path_, error);
+        if (!path_.empty())
+            std::filesystem::remove_all(toFilePath(path_), error);
     }
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
 
     const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
+    std::string file(const std::string& name) const { return path_ + kPathSeparator + name; }
 
   private:
     std::string path_;

@@ -1,0 +1,47 @@
+// Resource and command numbers of VornIDE.exe, shared by VornIDE.rc and the code.
+#pragma once
+
+#define IDM_ABOUTBOX 0x0010
+#define IDD_ABOUTBOX 100
+#define IDS_ABOUTBOX 101
+#define IDD_VORNIDE_DIALOG 102
+#define IDR_MAINFRAME 128
+#define IDR_MENU 129
+#define IDR_ACCELERATOR 130
+#define IDD_FIND 131
+#define IDD_SETTINGS 134
+
+#define IDC_FIND_WHAT 1000
+#define IDC_REPLACE_WITH 1001
+#define IDC_REPLACE 1002
+#define IDC_REPLACE_ALL 1003
+#define IDC_MATCH_CASE 1006
+#define IDC_WHOLE_WORD 1007
+#define IDC_CLASSIC 1003
+#define IDC_DARK 1004
+#define IDC_FONT_SIZE 1005
+
+#define IDC_EDITOR 10000
+#define ID_RECENT_FIRST 10001
+
+#define ID_RUN 32774
+#define ID_FIND_NEXT 32783
+#define ID_EDIT_DELETE 32788
+#define ID_EDIT_SELECT_ALL 32793
+#define ID_NEW_WINDOW 32802
+#define ID_ABOUT 32803
+#define ID_WEBSITE 32804
+#define ID_SETTINGS 32805
+#define ID_RUN_32BIT 32808
+#define ID_SAMPLE 32809
+#define ID_TUTORIAL 32810
+#define ID_FILE_NEW 57600
+#define ID_FILE_OPEN 57601
+#define ID_FILE_SAVE 57603
+#define ID_FILE_SAVE_AS 57604
+#define ID_EDIT_COPY 57634
+#define ID_EDIT_CUT 57635
+#define ID_EDIT_FIND 57636
+#define ID_EDIT_PASTE 57637
+#define ID_EDIT_UNDO 57643
+#define ID_EDIT_REDO 57644
