@@ -21,7 +21,8 @@ TEST(RunBatch, QuotesEachPathAndDoublesPercentSigns) {
 }
 
 TEST(RunBatch, RefusesWhatCannotStayOneArgument) {
-    for (std::string path : {"C:\\a\"&calc.vn", "C:\\a\r\nb.vn", "C:\\a\nb.vn", std::string("C:\\a\0b", 6)})
+    const std::string paths[] = {"C:\\a\"&calc.vn", "C:\\a\r\nb.vn", "C:\\a\nb.vn", std::string("C:\\a\0b", 6)};
+    for (const std::string& path : paths)
         EXPECT_EQ(batchQuote(path), std::nullopt);
     EXPECT_EQ(runBatchText("C:\\Vorn\\Vorn.exe", "C:\\x\"y.vn"), std::nullopt);
     EXPECT_EQ(runBatchText("C:\\Vo\"rn\\Vorn.exe", "C:\\x.vn"), std::nullopt);
