@@ -5,8 +5,8 @@ The editor runs in a Wine prefix kept in the work folder, with a home folder
 there too, so that its Documents folder (and the settings file in it) belongs
 to the test alone. Keys and menus go in through xdotool; the test checks the
 window's title, the bytes Save writes, the settings file, the "modified"
-question's Cancel, and that Run writes run.bat and starts the console, which
-runs a stand-in interpreter that records its arguments. A screenshot of each
+question's Cancel, that Run writes run.bat and starts the console, which runs
+a stand-in interpreter that records its arguments, and Find. A screenshot of each
 theme is left in the screenshots folder.
 """
 
@@ -219,7 +219,12 @@ def run(session, args):
     session.keys("Escape")
     time.sleep(0.5)
     session.wait_title(title)
-    print("ok: Cancel to the modified question keeps the document")
+    session.keys("alt+F4")
+    session.find_window("^Vorn$")
+    session.keys("Escape")
+    time.sleep(0.5)
+    session.wait_title(title)
+    print("ok: Cancel to the modified question keeps the document, on New and on closing")
 
     # Run saves the change first, writes run.bat and starts the console,
     # which runs the stand-in interpreter with the script's path.
@@ -241,6 +246,25 @@ def run(session, args):
     if not script.read_bytes().endswith(b"b = 2;c"):
         raise Failure(f"Run did not save first: {script.read_bytes()!r}")
     print("ok: Run wrote run.bat and the console ran the interpreter with the path")
+
+    # Find: Ctrl+F, the text, Find Next (Enter) selects it; Escape hides the
+    # dialog, and typing replaces the selection. A key ends the console's
+    # PAUSE; a click below the text gives the editor the keys again.
+    session.keys("space")
+    time.sleep(1)
+    session.xdotool("mousemove", "--window", session.editor_window, "400", "520", "click", "1")
+    time.sleep(0.5)
+    session.keys("ctrl+f")
+    session.find_window("^Find$")
+    session.type("a = 1")
+    session.keys("Return", "Escape")
+    session.wait_gone("^Find$")
+    session.type("z = 9")
+    session.keys("ctrl+s")
+    saved = wait_for_file(script, lambda data: b"z = 9" in data)
+    if saved != b"main()\r\n{\r\n    z = 9;\r\n    b = 2;c":
+        raise Failure(f"after find and save: {saved!r}")
+    print("ok: Find selected the text")
     return 0
 
 
