@@ -17,6 +17,7 @@ std::string temporaryFolder();
 std::string programPath();
 std::string programFolder();
 bool isFile(const std::string& path);
+bool isFolder(const std::string& path);
 
 // The chosen path, or an empty text when the dialog was cancelled.
 // startFolder empty: wherever the system places the dialog.

@@ -330,9 +330,7 @@ void MainWindow::openSample() {
     if (!mayCloseDocument())
         return;
     std::string samples = setup_.programFolder + "\\examples";
-    DWORD attributes = GetFileAttributesW(widen(samples).c_str());
-    bool hasSamples = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    std::string chosen = openFileDialog(window_, hasSamples ? samples : setup_.programFolder);
+    std::string chosen = openFileDialog(window_, isFolder(samples) ? samples : setup_.programFolder);
     if (!chosen.empty() && !loadFile(chosen))
         warn(window_, chosen + " Open file error!");
 }
