@@ -28,5 +28,6 @@ run_windows_ide_stage() {
   grep -E 'warning:' "$log_dir/$label.build" | sort -u || true
   echo "=== $label: built in $((SECONDS - started)) s"
   run_tests "$label" "$dir" 120 -R '^ide/'
+  echo "=== $label: screenshots of the themes in $dir/ide-screenshots"
   echo "=== $label: done in $((SECONDS - started)) s"
 }

@@ -11,8 +11,10 @@ theme is left in the screenshots folder.
 """
 
 import argparse
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import time
@@ -23,6 +25,13 @@ WAIT_SECONDS = 30
 
 class Failure(Exception):
     pass
+
+
+def end_with_parent():
+    """Asks the kernel to end this child when the test's process ends, also
+    when a timeout kills the test."""
+    PR_SET_PDEATHSIG = 1
+    ctypes.CDLL(None, use_errno=True).prctl(PR_SET_PDEATHSIG, signal.SIGTERM)
 
 
 def windows_path(path):
@@ -51,7 +60,8 @@ class Session:
         read_end, write_end = os.pipe()
         self.xvfb = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            preexec_fn=end_with_parent)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
@@ -65,8 +75,9 @@ class Session:
         if not (prefix / "system.reg").exists():
             subprocess.run([self.wine, "wineboot", "-i"], env=self.env, stdout=subprocess.DEVNULL,
                            stderr=subprocess.DEVNULL, timeout=180)
-        # Kept warm for the whole test; one already running serves as well.
-        subprocess.run(["wineserver", "-p"], env=self.env, stderr=subprocess.DEVNULL)
+        # Kept warm between the test's programs, and gone soon after the last
+        # one ends, even when the test is killed; one already running serves.
+        subprocess.run(["wineserver", "-p5"], env=self.env, stderr=subprocess.DEVNULL)
 
     def stop(self):
         subprocess.run(["wineserver", "-k"], env=self.env, stderr=subprocess.DEVNULL)
