@@ -60,5 +60,25 @@ TEST(TextEncoding, TextCodePage936CannotHoldIsNotWritten) {
     EXPECT_EQ(encodeForFile("", FileEncoding::Cp936), "");
 }
 
+// The conversions the Windows editor makes for run.bat (the OEM code page) and
+// for the interpreter's arguments (the ANSI code page): exact, or nothing.
+TEST(TextEncoding, ConversionToANumberedCodePageIsExactOrNothing) {
+    struct Case {
+        const char* to;
+        std::string utf8;
+        std::optional<std::string> bytes;
+    };
+    const Case cases[] = {
+        {"CP1252", "caf\xC3\xA9 \xE2\x82\xAC", "caf\xE9 \x80"},
+        {"CP437", "caf\xC3\xA9", "caf\x82"},
+        {"CP437", "\xE2\x82\xAC", std::nullopt},  // no euro sign in code page 437
+        {"CP1252", "\xE4\xB8\xAD", std::nullopt}, // nor a Chinese character in 1252
+        {"CP", "a", std::nullopt},
+        {"CPx", "a", std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(convertText(c.utf8, "UTF-8", c.to), c.bytes) << c.to << " " << c.utf8;
+}
+
 } // namespace
 } // namespace vorn::ide
