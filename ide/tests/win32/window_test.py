@@ -273,7 +273,8 @@ def run(session, args):
     session.type("z = 9")
     session.keys("ctrl+s")
     saved = wait_for_file(script, lambda data: b"z = 9" in data)
-    if saved != b"main()\r\n{\r\n    z = 9;\r\n    b = 2;c":
+    # (The console may not have had the key that ends it; then the editor has.)
+    if not saved.startswith(b"main()\r\n{\r\n    z = 9;\r\n    b = 2;c"):
         raise Failure(f"after find and save: {saved!r}")
     print("ok: Find selected the text")
     return 0
