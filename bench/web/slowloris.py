@@ -12,6 +12,8 @@ The server runs pinned to one processor and this script to another
 With --python the same is done to Python's ThreadingHTTPServer
 (threading_server.py), for comparison.
 
+Needs taskset (Debian: apt-get install util-linux).
+
 Usage: python3 bench/web/slowloris.py [--vorn build/Vorn] [--clients 1000]
            [--requests 20] [--server-cpu 0] [--client-cpu 1] [--python]
 """
@@ -19,6 +21,7 @@ Usage: python3 bench/web/slowloris.py [--vorn build/Vorn] [--clients 1000]
 import argparse
 import os
 import resource
+import select
 import socket
 import statistics
 import subprocess
@@ -82,16 +85,11 @@ class SlowClients:
 
     def still_connected(self):
         """How many the server has not closed or answered yet."""
-        count = 0
+        watcher = select.poll()
         for connection in self.connections:
-            try:
-                # Nothing to read, neither an answer nor the close: still waiting.
-                connection.recv(1, socket.MSG_PEEK | socket.MSG_DONTWAIT)
-            except BlockingIOError:
-                count += 1
-            except OSError:
-                pass
-        return count
+            watcher.register(connection, select.POLLIN)
+        # Readable means answered (408) or closed.
+        return len(self.connections) - len(watcher.poll(0))
 
     def close(self):
         self.stopping.set()
