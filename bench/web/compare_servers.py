@@ -7,6 +7,8 @@ to one processor and wrk to another (taskset), one run per figure, a fresh
 server process per table row. With --nginx it also loads one and two Vorn
 processes behind nginx (examples/webserver/nginx.conf), unpinned.
 
+Needs wrk, taskset and nginx (Debian: apt-get install wrk util-linux nginx).
+
 Usage: python3 bench/web/compare_servers.py [--vorn build/Vorn] [--seconds 5]
            [--server-cpu 0] [--wrk-cpu 1] [--warm-renders 0] [--nginx]
 """

@@ -98,6 +98,30 @@ void sockSend(Interpreter&, std::span<Value> arguments, Value& result) {
     result.setInt(static_cast<int32_t>(sockets::send(descriptor, data)));
 }
 
+// sock_poll(sockets, milliseconds): waits until a receive or an accept on
+// one of the ARRAY's sockets would not wait, or the time has passed (a
+// negative time waits without limit), and yields the ARRAY of the positions
+// of the ready sockets (empty after the time ran out). A closed socket, or a
+// handle of another kind, is ready at once: every call on it returns at once.
+// Sockets other than a HANDLE in the array, or a time that is not an INT,
+// yield NULL, as does a failure of the wait itself.
+void sockPoll(Interpreter&, std::span<Value> arguments, Value& result) {
+    if (!arguments[0].is(ValueType::Array) || !arguments[1].is(ValueType::Int)) return;
+    std::vector<int> descriptors;
+    descriptors.reserve(arguments[0].array()->items.size());
+    for (const Value& item : arguments[0].array()->items) {
+        if (!item.is(ValueType::Handle)) return;
+        descriptors.push_back(descriptorOf(item));
+    }
+    flushBeforeWaiting();
+    std::vector<size_t> ready;
+    if (!sockets::waitUntilReady(descriptors, arguments[1].intValue(), ready)) return;
+    result = Value::makeArray(0);
+    auto& positions = result.array()->items;
+    positions.reserve(ready.size());
+    for (size_t position : ready) positions.emplace_back(static_cast<int32_t>(position));
+}
+
 // sock_remoteaddr(socket)
 void sockRemoteAddr(Interpreter&, std::span<Value> arguments, Value& result) {
     if (!arguments[0].is(ValueType::Handle)) return;
@@ -151,6 +175,7 @@ constexpr std::array kSocketFunctions = {
     LibraryFunction{"sock_timeout", 2, 2, sockTimeout},
     LibraryFunction{"sock_shutdown", 2, 2, sockShutdown},
     LibraryFunction{"sock_ipaddr", 1, 1, sockIpAddr},
+    LibraryFunction{"sock_poll", 2, 2, sockPoll},
 };
 
 } // namespace

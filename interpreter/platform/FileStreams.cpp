@@ -26,7 +26,8 @@ std::string realPath(const std::string& path) {
 
 size_t bytesLeftToRead(std::FILE* stream) {
     struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode)) return SIZE_MAX;
+    // The system's own files (/proc, /sys) are regular but report no size.
+    if (fstat(fileno(stream), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size == 0) return SIZE_MAX;
     off_t position = ftello(stream);
     if (position < 0 || position >= info.st_size) return 0;
     return static_cast<size_t>(std::min<uint64_t>(static_cast<uint64_t>(info.st_size - position), SIZE_MAX - 1));

@@ -27,7 +27,8 @@ int32_t seekToEnd(std::FILE* stream);
 void seekFromStart(std::FILE* stream, int64_t offset);
 
 // How many bytes a read from the current position can give at most: the
-// rest of a regular file; SIZE_MAX when that cannot be known (a pipe).
+// rest of a regular file; SIZE_MAX when that cannot be known (a pipe, or a
+// file that reports no size, such as those under /proc).
 size_t bytesLeftToRead(std::FILE* stream);
 // Reads up to `count` bytes from the current position into `buffer`; the
 // number of bytes read.

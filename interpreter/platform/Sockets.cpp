@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -98,6 +100,36 @@ int64_t send(int socket, std::string_view data) {
         count = ::send(socket, data.data(), data.size(), MSG_NOSIGNAL);
     } while (count < 0 && errno == EINTR);
     return count < 0 ? -1 : static_cast<int64_t>(count);
+}
+
+bool waitUntilReady(std::span<const int> sockets, int32_t milliseconds, std::vector<size_t>& ready) {
+    ready.clear();
+    std::vector<pollfd> watched;
+    watched.reserve(sockets.size());
+    for (int socket : sockets) {
+        // poll skips a negative descriptor; the invalid socket is ready without asking.
+        watched.push_back(pollfd{socket, POLLIN, 0});
+        if (socket == kInvalid) milliseconds = 0;
+    }
+    if (sockets.empty() && milliseconds < 0) return true;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(std::max<int32_t>(milliseconds, 0));
+    int count;
+    {
+        TurnPause pause;
+        int left = milliseconds;
+        while ((count = ::poll(watched.data(), watched.size(), left)) < 0 && errno == EINTR) {
+            if (milliseconds < 0) continue;
+            auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            left = static_cast<int>(std::max<int64_t>(remaining, 0));
+        }
+    }
+    if (count < 0) return false;
+    for (size_t i = 0; i < watched.size(); ++i) {
+        if (sockets[i] == kInvalid || (watched[i].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0)
+            ready.push_back(i);
+    }
+    return true;
 }
 
 bool remoteAddress(int socket, std::string& address, int& port) {

@@ -3,7 +3,9 @@
 // Sends never raise SIGPIPE: a send to a closed peer fails with -1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +32,14 @@ int connectTo(std::string_view host, uint16_t port);
 std::string receive(int socket, size_t maximum);
 // One send; the number of bytes sent, or -1.
 int64_t send(int socket, std::string_view data);
+// Waits until at least one of `sockets` is ready or `milliseconds` have
+// passed (a negative time waits without limit) and fills `ready` with the
+// positions of the ready ones, in order. A socket is ready when a receive or
+// an accept on it would not wait: data or a connection has arrived, the peer
+// has closed, or the socket has failed. The invalid socket is ready at once,
+// as every call on it fails at once. With no sockets at all a negative time
+// returns at once. False when the system cannot wait on them.
+bool waitUntilReady(std::span<const int> sockets, int32_t milliseconds, std::vector<size_t>& ready);
 // The peer's dotted address and port; false when the system cannot tell.
 bool remoteAddress(int socket, std::string& address, int& port);
 // Send and receive timeout; 0 (or less) means none.

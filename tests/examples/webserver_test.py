@@ -7,15 +7,19 @@ The server stops by itself after those requests. A second server, on a copy
 of the example with symbolic links in its static folder, answers a table of
 raw requests (methods, versions, malformed and oversized requests, escapes
 and traversal attempts, persistent connections), and a third, whose page
-stops with an error, must answer 500 without showing the error. A server with
-two workers leaves a third client in the backlog until a worker is free. Every
-step is bounded in time and the servers are killed if they outlive the test.
+stops with an error, must answer 500 without showing the error. A server
+capped at two connections answers a third with 503. A server with two workers
+answers a normal request while dozens of clients trickle in their request
+heads, and one whose worker stops with a script error starts another in its
+place. Every step is bounded in time and the servers are killed if they
+outlive the test.
 """
 
 import argparse
 import email.utils
 import os
 import re
+import select
 import shutil
 import socket
 import subprocess
@@ -328,47 +332,163 @@ def check_page_error(options, work):
     return failures
 
 
+def resources(server, counted):
+    """The server's open descriptors and threads, where they can be counted."""
+    if not counted:
+        return None
+    return len(os.listdir(f"/proc/{server.pid}/fd")), len(os.listdir(f"/proc/{server.pid}/task"))
+
+
+def settled(server, counted, expected):
+    """Waits a while for the server's descriptors and threads to come back to
+    `expected`; the last count seen."""
+    deadline = time.monotonic() + REQUEST_SECONDS
+    current = resources(server, counted)
+    while current != expected and time.monotonic() < deadline:
+        time.sleep(0.1)
+        current = resources(server, counted)
+    return current
+
+
+def get_on(connection, path, close):
+    """The first answer to a GET of `path` sent on an open connection."""
+    connection.sendall(b"GET " + path + b" HTTP/1.1\r\n" + HOST + (CLOSE if close else b"") + b"\r\n")
+    received = b""
+    while piece := connection.recv(4096):
+        received += piece
+        answers = split_answers(received, "GET")
+        if answers and len(answers[0][2]) == int(answers[0][1].get("content-length", "0")):
+            return answers[0]
+    return (0, {}, b"")
+
+
 def check_connection_cap(options):
-    """With two workers, two open connections hold both: a third client waits
-    in the backlog (the server opens no descriptor for it) and is answered as
-    soon as one of the first two closes. Descriptors and threads are counted
-    where the server is a Linux process of its own (under Wine its sockets
-    and threads live elsewhere)."""
+    """Capped at two connections, the server answers a third one 503 at once
+    and closes it; once one of the first two has closed, a new connection is
+    served again. Its threads stay the same and its descriptors come back to
+    idle. Descriptors and threads are counted where the server is a Linux
+    process of its own (under Wine its sockets and threads live elsewhere)."""
     counted = not is_windows_program(options.vorn)
     port = free_port()
-    server = start_server(options, str(port), "--workers", "2")
+    server = start_server(options, str(port), "--connections", "2", "--workers", "2")
     failures = []
     holders = []
     try:
         if not wait_for_listening(server):
-            return ["the server with two workers did not start"]
-        if counted:
-            idle = len(os.listdir(f"/proc/{server.pid}/fd"))
-            threads = len(os.listdir(f"/proc/{server.pid}/task"))
+            return ["the server capped at two connections did not start"]
+        idle = resources(server, counted)
         for _ in range(2):
             holder = socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS)
-            holder.sendall(b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + b"\r\n")
-            if not holder.recv(4096).startswith(b"HTTP/1.1 200 OK"):
-                failures.append("a connection that holds a worker was not answered")
+            if get_on(holder, b"/static/hello.txt", False)[0] != 200:
+                failures.append("a connection within the cap was not answered")
             holders.append(holder)
-        with socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS) as waiting:
-            waiting.sendall(b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n")
-            time.sleep(0.5)
-            if counted:
-                descriptors = len(os.listdir(f"/proc/{server.pid}/fd"))
-                if descriptors != idle + 2:
-                    failures.append(f"with both workers busy the server has {descriptors} descriptors, "
-                                    f"not {idle} and the two connections")
-                if len(os.listdir(f"/proc/{server.pid}/task")) != threads:
-                    failures.append("the server started a thread for a connection beyond its workers")
-            holders.pop().close()
-            answer = waiting.recv(4096)
-            if not answer.startswith(b"HTTP/1.1 200 OK"):
-                failures.append(f"the waiting client got {answer[:40]!r} once a worker was free")
+        got = exchange(port, b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n")
+        status, headers, body = got[0] if got else (0, {}, b"")
+        if (status, headers.get("connection"), headers.get("retry-after"), body) != \
+                (503, "close", "1", b"Service Unavailable\n"):
+            failures.append(f"a connection beyond the cap got {got}")
+        holders.pop().close()
+        # The server notices the close by itself; until then it may still say 503.
+        deadline = time.monotonic() + REQUEST_SECONDS
+        status = 0
+        while status != 200 and time.monotonic() < deadline:
+            got = exchange(port, b"GET /static/hello.txt HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n")
+            status = got[0][0] if got else 0
+            if status != 200:
+                time.sleep(0.1)
+        if status != 200:
+            failures.append(f"after a connection closed a new one was answered {status}")
+        holders.pop().close()
+        after = settled(server, counted, idle)
+        if after != idle:
+            failures.append(f"descriptors and threads went from {idle} to {after}")
     finally:
         for holder in holders:
             holder.close()
         stop(server)
+    return failures
+
+
+SLOW_CLIENTS = 40
+
+
+def check_slow_clients(options):
+    """With two workers and dozens of clients that trickle in their request
+    heads a byte at a time, a normal request is answered while every slow
+    client is still connected: waiting for a head holds no worker."""
+    port = free_port()
+    server = start_server(options, str(port), "--workers", "2")
+    failures = []
+    slow = []
+    try:
+        if not wait_for_listening(server):
+            return ["the server with two workers did not start"]
+        head = b"GET /static/hello.txt HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: "
+        for _ in range(SLOW_CLIENTS):
+            connection = socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS)
+            connection.sendall(head[:10])
+            slow.append(connection)
+        for sent in range(10, 20):
+            for connection in slow:
+                connection.sendall(head[sent:sent + 1])
+        status, _, body = curl(port, "/static/hello.txt")
+        if status != "HTTP/1.1 200 OK":
+            failures.append(f"beside {SLOW_CLIENTS} trickling clients a request answered {status!r}")
+        # Still connected and unanswered: a byte more goes out, nothing has come back.
+        readable, _, _ = select.select(slow, [], [], 0)
+        if readable:
+            failures.append(f"{len(readable)} trickling clients were answered or closed early")
+        for connection in slow:
+            connection.sendall(head[20:] + b"x\r\n" + CLOSE + b"\r\n")
+        for connection in slow:
+            answer = b""
+            while piece := connection.recv(4096):
+                answer += piece
+            if not answer.startswith(b"HTTP/1.1 200 OK\r\n"):
+                failures.append(f"a trickling client, finished, got {answer[:40]!r}")
+                break
+    finally:
+        for connection in slow:
+            connection.close()
+        stop(server)
+    return failures
+
+
+def check_lost_worker(options, work):
+    """A worker stopped by a script error is given up for lost once it shows
+    no progress for a while (a second in this copy), its connection is shut
+    down, and another worker takes its place: with a single worker, requests
+    are answered again afterwards."""
+    folder = os.path.join(work, "lost")
+    shutil.copytree(EXAMPLE_FOLDER, folder)
+    path = os.path.join(folder, "server.vn")
+    with open(path) as handle:
+        text = handle.read()
+    patched = text.replace("stallMilliseconds = 60000;", "stallMilliseconds = 1000;").replace(
+        "\tpath = decodedPath(target);\n",
+        "\tpath = decodedPath(target);\n\tif (path == \"/fault\") path = undefinedFunction(path);\n")
+    if patched.count("undefinedFunction") != 1 or "stallMilliseconds = 1000;" not in patched:
+        return ["the server could not be given a fault to test with"]
+    with open(path, "w") as handle:
+        handle.write(patched)
+    port = free_port()
+    server = start_server(options, str(port), "--workers", "1", folder=folder)
+    failures = []
+    try:
+        if not wait_for_listening(server):
+            return ["the server with a faulty path did not start"]
+        for round in range(2):
+            got = exchange(port, b"GET /fault HTTP/1.1\r\n" + HOST + CLOSE + b"\r\n")
+            if got:
+                failures.append(f"the request that stops its worker got {got}")
+            status, _, _ = curl(port, "/static/hello.txt")
+            if status != "HTTP/1.1 200 OK":
+                failures.append(f"after worker {round + 1} stopped a request answered {status!r}")
+    finally:
+        stop(server)
+    log = server.stdout.read().decode("latin-1")
+    if log.count("another takes its place") != 2:
+        failures.append(f"the server did not say it replaced the workers: {log!r}")
     return failures
 
 
@@ -416,8 +536,8 @@ def main():
         answer = raw_request(port, b"NONSENSE\r\n\r\n")
         check(answer.startswith(b"HTTP/1.1 400 Bad Request\r\n"), f"a bad request line got {answer[:40]!r}")
 
-        # A thread per connection: a client that has sent half its request
-        # does not hold up another one, and is answered once it finishes.
+        # A client that has sent half its request does not hold up another
+        # one, and is answered once it finishes.
         with socket.create_connection(("127.0.0.1", port), timeout=REQUEST_SECONDS) as slow:
             slow.sendall(b"GET /static/hello.txt HTTP/1.1\r\n")
             status, _, body = curl(port, "/static/hello.txt")
@@ -442,7 +562,9 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         failures += check_request_table(options, work)
         failures += check_page_error(options, work)
+        failures += check_lost_worker(options, work)
     failures += check_connection_cap(options)
+    failures += check_slow_clients(options)
     return report(failures, "the web server example answered every request")
 
 

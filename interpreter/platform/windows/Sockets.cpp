@@ -10,6 +10,8 @@
 #include "platform/SocketAddresses.h"
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 
 namespace vorn::sockets {
 namespace {
@@ -113,6 +115,46 @@ int64_t send(int socket, std::string_view data) {
     TurnPause pause;
     int count = ::send(native(socket), data.data(), size, 0);
     return count == SOCKET_ERROR ? -1 : static_cast<int64_t>(count);
+}
+
+bool waitUntilReady(std::span<const int> sockets, int32_t milliseconds, std::vector<size_t>& ready) {
+    ready.clear();
+    // WSAPoll takes only real sockets, and refuses an empty list: the invalid
+    // socket is ready without asking.
+    std::vector<WSAPOLLFD> watched;
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        if (sockets[i] == kInvalid) {
+            milliseconds = 0;
+        } else {
+            watched.push_back(WSAPOLLFD{native(sockets[i]), POLLRDNORM, 0});
+            positions.push_back(i);
+        }
+    }
+    if (watched.empty()) {
+        if (milliseconds > 0) {
+            TurnPause pause;
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        }
+        for (size_t i = 0; i < sockets.size(); ++i) ready.push_back(i);
+        return true;
+    }
+    int count;
+    {
+        TurnPause pause;
+        count = WSAPoll(watched.data(), static_cast<ULONG>(watched.size()), milliseconds < 0 ? -1 : milliseconds);
+    }
+    if (count == SOCKET_ERROR) return false;
+    size_t next = 0;
+    for (size_t i = 0; i < sockets.size(); ++i) {
+        bool isReady = sockets[i] == kInvalid;
+        if (next < positions.size() && positions[next] == i) {
+            isReady = (watched[next].revents & (POLLRDNORM | POLLHUP | POLLERR | POLLNVAL)) != 0;
+            ++next;
+        }
+        if (isReady) ready.push_back(i);
+    }
+    return true;
 }
 
 bool remoteAddress(int socket, std::string& address, int& port) {
