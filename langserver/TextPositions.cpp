@@ -95,4 +95,16 @@ size_t TextPositions::offsetOfLexerPosition(int32_t line, int32_t column) const 
     return std::min(offset, text_.size());
 }
 
+int64_t TextPositions::lineLength(size_t line, PositionEncoding encoding) const {
+    if (line >= lineStarts_.size()) return 0;
+    return positionOf(lineStarts_[line] + lineText(line).size(), encoding).character;
+}
+
+std::pair<int32_t, int32_t> TextPositions::lexerPositionOf(size_t offset) const {
+    offset = std::min(offset, text_.size());
+    auto after = std::upper_bound(lexerLineStarts_.begin(), lexerLineStarts_.end(), offset);
+    size_t line = size_t(after - lexerLineStarts_.begin());
+    return {int32_t(line), int32_t(offset - lexerLineStarts_[line - 1] + 1)};
+}
+
 } // namespace vorn::lsp

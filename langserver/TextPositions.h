@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace vorn::lsp {
@@ -30,6 +31,10 @@ class TextPositions {
     // The offset of a lexer position: 1-based line counted by line feeds,
     // 1-based byte column. Clamped to the text.
     size_t offsetOfLexerPosition(int32_t line, int32_t column) const;
+    // The length of a line without its line end.
+    int64_t lineLength(size_t line, PositionEncoding encoding) const;
+    // The lexer's line and column of the byte at `offset`.
+    std::pair<int32_t, int32_t> lexerPositionOf(size_t offset) const;
     size_t size() const { return text_.size(); }
 
   private:
