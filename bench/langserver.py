@@ -8,9 +8,9 @@ Prints the median and the slowest of the times from sending a didChange to
 receiving its diagnostics, the server's processor time per change (which a
 busy machine does not inflate), the time of the first hover after a change
 (which makes the document's analysis), and the server's resident memory
-growth per open document. The changes replace one character, alternately in
-the first global's value and in a function in the middle of the text, as
-ranges (or, with --whole, as whole texts)."""
+growth per open document, before and after its analysis. The changes replace
+one character, alternately in the first global's value and in a function in
+the middle of the text, as ranges (or, with --whole, as whole texts)."""
 
 import argparse
 import os
@@ -106,6 +106,9 @@ def main():
         server.open(other, text)
         server.diagnostics(other)
     after = resident_kib(server.process.pid)
+    for n in range(options.documents):
+        server.request('textDocument/documentSymbol', {'textDocument': {'uri': 'file:///tmp/vorn-bench/copy%d.vn' % n}})
+    analysed = resident_kib(server.process.pid)
     server.stop()
 
     print('%d lines, %d bytes' % (text.count('\n'), len(text)))
@@ -113,7 +116,8 @@ def main():
           % (statistics.median(times), max(times), len(times)))
     print('server processor time per change: %.1f ms' % cpu)
     print('first hover after a change: median %.1f ms' % statistics.median(hovers))
-    print('memory per open document: %.0f KiB' % ((after - before) / options.documents))
+    print('memory per open document: %.0f KiB, %.0f KiB once a request made its analysis'
+          % ((after - before) / options.documents, (analysed - before) / options.documents))
 
 
 if __name__ == '__main__':
