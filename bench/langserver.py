@@ -2,7 +2,7 @@
 """How fast VornLanguageServer publishes diagnostics after a change of a
 large document, and how much memory an open document costs.
 
-    python3 bench/langserver.py --server build/VornLanguageServer [--lines 10000]
+    python3 bench/langserver.py --server build/VornLanguageServer [--lines 10000] [--cpu 1]
 
 Prints the median and the slowest of the times from sending a didChange to
 receiving its diagnostics, the server's processor time per change (which a
@@ -62,10 +62,14 @@ def main():
     parser.add_argument('--rounds', type=int, default=30)
     parser.add_argument('--documents', type=int, default=20)
     parser.add_argument('--whole', action='store_true', help='send every change as the whole text')
+    parser.add_argument('--cpu', type=int, help='pin the server to this processor (taskset)')
     options = parser.parse_args()
 
     text = program(options.lines)
-    server = LanguageServer([os.path.abspath(options.server)])
+    command = [os.path.abspath(options.server)]
+    if options.cpu is not None:
+        command = ['taskset', '-c', str(options.cpu)] + command
+    server = LanguageServer(command)
     server.initialize()
     uri = 'file:///tmp/vorn-bench/big.vn'
     server.open(uri, text)

@@ -192,19 +192,26 @@ void Server::change(const Json& params) {
     size_t end = 0;
     size_t inserted = 0;
     bool wholeCheck = changes.size() > 1;
-    for (const Json& change : changes) {
-        std::string text = textMember(change, "text");
-        if (change.contains("range")) {
-            const Json& range = change["range"];
-            start = offsetOf(*document.positions, member(range, "start"));
-            end = std::max(start, offsetOf(*document.positions, member(range, "end")));
-            inserted = text.size();
-            document.text.replace(start, end - start, text);
-        } else {
-            wholeCheck = true;
-            document.text = std::move(text);
+    try {
+        for (const Json& change : changes) {
+            std::string text = textMember(change, "text");
+            if (change.contains("range")) {
+                const Json& range = change["range"];
+                start = offsetOf(*document.positions, member(range, "start"));
+                end = std::max(start, offsetOf(*document.positions, member(range, "end")));
+                inserted = text.size();
+                document.text.replace(start, end - start, text);
+            } else {
+                wholeCheck = true;
+                document.text = std::move(text);
+            }
+            document.positions = std::make_unique<TextPositions>(document.text);
         }
-        document.positions = std::make_unique<TextPositions>(document.text);
+    } catch (const RequestError&) {
+        // A malformed change after others: the text holds those before it.
+        document.check.checkAll(document.text, *document.positions);
+        publishDiagnostics(found->first, document);
+        throw;
     }
     if (wholeCheck)
         document.check.checkAll(document.text, *document.positions);

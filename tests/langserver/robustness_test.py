@@ -102,6 +102,13 @@ def exercise(server, uri, data, version, rng):
         start, end = sorted([rng.choice(picks), rng.choice(picks)])
         server.edit(uri, start, end, rng.choice(PIECES), version)
         server.diagnostics(uri)
+    # A malformed change after a good one: the good one stays, and is checked.
+    server.notify('textDocument/didChange', {
+        'textDocument': {'uri': uri, 'version': version},
+        'contentChanges': [{'range': {'start': {'line': 0, 'character': 0}, 'end': {'line': 0, 'character': 0}},
+                            'text': 'x'},
+                           {'range': {'start': 'x'}, 'text': 'y'}]})
+    server.diagnostics(uri)
     response = server.request('textDocument/semanticTokens/full', {'textDocument': {'uri': uri}})
     if 'result' not in response:
         raise AssertionError('semantic tokens after edits failed: %r' % response)
