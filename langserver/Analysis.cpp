@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace vorn::lsp {
 namespace {
@@ -54,7 +56,7 @@ class AnalysisBuilder : public DiagnosticSink {
     void addMain();
     void addReference(std::string key, const Token& token);
     void addReference(std::string key, const SourceFile& file, const SourceToken& token) {
-        analysis_.references_.push_back({std::move(key), &file, token.start, token.end});
+        analysis_.references_.push_back({intern(std::move(key)), &file, token.start, token.end});
     }
     size_t extentEnd(const SourceFile& file, size_t from) const;
     void addLocalUse(const NameNode& node);
@@ -72,7 +74,17 @@ class AnalysisBuilder : public DiagnosticSink {
         size_t end;
     };
 
+    uint32_t intern(std::string key) {
+        auto found = keyIds_.find(key);
+        if (found != keyIds_.end()) return found->second;
+        uint32_t id = uint32_t(analysis_.keys_.size());
+        analysis_.keys_.push_back(std::move(key));
+        keyIds_.emplace(analysis_.keys_.back(), id);
+        return id;
+    }
+
     Analysis& analysis_;
+    std::unordered_map<std::string_view, uint32_t> keyIds_; // views of the analysis's keys
     std::vector<LocalUse> localUses_;
     std::set<std::string> globalsDefined_;
 };
@@ -192,7 +204,7 @@ void AnalysisBuilder::addDefinition(const FunctionDefNode& node) {
     if (isMethod && !definition.params.empty()) definition.params.erase(definition.params.begin());
     definition.detail = std::string(isClass ? "class " : "func ") + definition.name + "(" + joinParams(definition.params) + ")";
     if (node.name.find('|') != std::string::npos) definition.detail = "static " + definition.detail;
-    analysis_.references_.push_back({isMethod ? "." + definition.name : node.name, file, name.start, name.end});
+    analysis_.references_.push_back({intern(isMethod ? "." + definition.name : node.name), file, name.start, name.end});
     analysis_.definitions_.push_back(std::move(definition));
 }
 
@@ -325,7 +337,7 @@ void AnalysisBuilder::addLocals() {
         for (const auto& [name, token] : parametersOf(scope)) {
             std::string key = keyOf(*definitions[scope].file, scope, name);
             define(SymbolKind::Parameter, key, name, *definitions[scope].file, token.start, token.end);
-            analysis_.references_.push_back({key, definitions[scope].file, token.start, token.end});
+            analysis_.references_.push_back({intern(key), definitions[scope].file, token.start, token.end});
         }
     }
     // Main's names are those after its keyword; others outside every
@@ -343,7 +355,7 @@ void AnalysisBuilder::addLocals() {
         }
         std::string key = keyOf(*use.file, scope, use.name);
         define(SymbolKind::Local, key, use.name, *use.file, use.start, use.end);
-        analysis_.references_.push_back({key, use.file, use.start, use.end});
+        analysis_.references_.push_back({intern(key), use.file, use.start, use.end});
     }
 }
 
@@ -378,7 +390,7 @@ std::string Analysis::keyAt(size_t offset) const {
     if (index < 0) return {};
     const SourceToken& token = file.tokens()[size_t(index)];
     for (const Reference& reference : references_)
-        if (reference.file == &file && reference.start == token.start) return reference.key;
+        if (reference.file == &file && reference.start == token.start) return keyOf(reference);
     return {};
 }
 

@@ -8,6 +8,8 @@
 #include "SourceFile.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -39,7 +41,7 @@ struct Definition {
 // A use of a name, or the name token of a definition. Method uses are known
 // only by the method's name: their key is "." + name.
 struct Reference {
-    std::string key;
+    uint32_t key; // its index in the analysis's keys (Analysis::keyOf)
     const SourceFile* file;
     size_t start;
     size_t end;
@@ -54,6 +56,7 @@ class Analysis {
     const SourceFile& document() const { return *files_.front(); }
     const std::vector<Definition>& definitions() const { return definitions_; }
     const std::vector<Reference>& references() const { return references_; }
+    const std::string& keyOf(const Reference& reference) const { return keys_[reference.key]; }
     // The document and every included file that holds syntax nodes.
     std::vector<const SourceFile*> files() const;
 
@@ -69,6 +72,7 @@ class Analysis {
     std::vector<std::unique_ptr<SourceFile>> files_; // the document first, then its includes
     std::vector<Definition> definitions_;
     std::vector<Reference> references_;
+    std::deque<std::string> keys_; // each once: many references share one
     std::vector<Definition> locals_;
 };
 

@@ -307,7 +307,7 @@ Server::Json Server::references(const Json& params) {
         for (const Definition* found : analysis.definitionsOf(key))
             declarations.insert({found->file, found->nameStart});
         for (const Reference& reference : analysis.references()) {
-            if (reference.key != key) continue;
+            if (analysis.keyOf(reference) != key) continue;
             if (!withDeclaration && declarations.count({reference.file, reference.start})) continue;
             std::string uri = uriOf(*reference.file);
             if (seen.insert({uri, reference.start}).second)
