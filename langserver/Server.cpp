@@ -386,14 +386,22 @@ Server::Json Server::documentSymbols(const Json& params) {
 Server::Json Server::semanticTokens(const Json& params) {
     const OpenDocument& document = documentOf(params);
     Json data = Json::array();
+    const TextPositions& positions = *document.positions;
     Position last;
+    Position walked; // of the offset walkedTo: tokens come in order
+    size_t walkedTo = 0;
+    auto positionOf = [&](size_t offset) {
+        walked = positions.positionAfter(walked, walkedTo, offset, encoding_);
+        walkedTo = offset;
+        return walked;
+    };
     for (const SemanticToken& token : semanticTokensOf(document.text, document.path)) {
-        Position from = document.positions->positionOf(token.start, encoding_);
-        Position to = document.positions->positionOf(token.end, encoding_);
+        Position from = positionOf(token.start);
+        Position to = positionOf(token.end);
         for (int64_t line = from.line; line <= to.line; ++line) {
             int64_t character = line == from.line ? from.character : 0;
             int64_t length = line == to.line ? to.character - character
-                                             : document.positions->lineLength(size_t(line), encoding_) - character;
+                                             : positions.lineLength(size_t(line), encoding_) - character;
             if (length <= 0) continue;
             data.push_back(line - last.line);
             data.push_back(line == last.line ? character - last.character : character);

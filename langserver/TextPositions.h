@@ -25,6 +25,9 @@ class TextPositions {
     explicit TextPositions(std::string_view text);
 
     Position positionOf(size_t offset, PositionEncoding encoding) const;
+    // The same, counted on from the position of an earlier offset when both
+    // are on one line: walking through a long line costs its length once.
+    Position positionAfter(Position known, size_t knownOffset, size_t offset, PositionEncoding encoding) const;
     // Positions past a line's end fall on that end, lines past the text's end
     // on the text's end.
     size_t offsetOf(Position position, PositionEncoding encoding) const;
