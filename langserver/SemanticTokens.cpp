@@ -6,7 +6,19 @@
 namespace vorn::lsp {
 namespace {
 
-enum Type { kKeyword, kString, kNumber, kComment, kOperator, kFunction, kMethod, kClass, kVariable, kProperty, kMacro };
+enum Type {
+    kKeyword,
+    kString,
+    kNumber,
+    kComment,
+    kOperator,
+    kFunction,
+    kMethod,
+    kClass,
+    kVariable,
+    kProperty,
+    kMacro
+};
 
 class QuietSink : public DiagnosticSink {
   public:
@@ -65,12 +77,28 @@ void addComments(const std::string& text, size_t from, size_t to, std::vector<Se
 
 bool isOperator(TokenKind kind) {
     switch (kind) {
-    case TokenKind::Equal: case TokenKind::NotEqual: case TokenKind::Not: case TokenKind::Assign:
-    case TokenKind::Plus: case TokenKind::Minus: case TokenKind::Star: case TokenKind::Slash:
-    case TokenKind::Percent: case TokenKind::Greater: case TokenKind::Less: case TokenKind::GreaterEqual:
-    case TokenKind::LessEqual: case TokenKind::AndAnd: case TokenKind::OrOr: case TokenKind::PlusPlus:
-    case TokenKind::MinusMinus: case TokenKind::PlusAssign: case TokenKind::MinusAssign:
-    case TokenKind::StarAssign: case TokenKind::SlashAssign: case TokenKind::PercentAssign:
+    case TokenKind::Equal:
+    case TokenKind::NotEqual:
+    case TokenKind::Not:
+    case TokenKind::Assign:
+    case TokenKind::Plus:
+    case TokenKind::Minus:
+    case TokenKind::Star:
+    case TokenKind::Slash:
+    case TokenKind::Percent:
+    case TokenKind::Greater:
+    case TokenKind::Less:
+    case TokenKind::GreaterEqual:
+    case TokenKind::LessEqual:
+    case TokenKind::AndAnd:
+    case TokenKind::OrOr:
+    case TokenKind::PlusPlus:
+    case TokenKind::MinusMinus:
+    case TokenKind::PlusAssign:
+    case TokenKind::MinusAssign:
+    case TokenKind::StarAssign:
+    case TokenKind::SlashAssign:
+    case TokenKind::PercentAssign:
     case TokenKind::Colon: return true;
     default: return false;
     }
@@ -78,10 +106,21 @@ bool isOperator(TokenKind kind) {
 
 bool isKeyword(TokenKind kind) {
     switch (kind) {
-    case TokenKind::Main: case TokenKind::If: case TokenKind::Else: case TokenKind::While: case TokenKind::For:
-    case TokenKind::Global: case TokenKind::Break: case TokenKind::Return: case TokenKind::Continue:
-    case TokenKind::Func: case TokenKind::Null: case TokenKind::True: case TokenKind::False:
-    case TokenKind::Class: case TokenKind::Static: return true;
+    case TokenKind::Main:
+    case TokenKind::If:
+    case TokenKind::Else:
+    case TokenKind::While:
+    case TokenKind::For:
+    case TokenKind::Global:
+    case TokenKind::Break:
+    case TokenKind::Return:
+    case TokenKind::Continue:
+    case TokenKind::Func:
+    case TokenKind::Null:
+    case TokenKind::True:
+    case TokenKind::False:
+    case TokenKind::Class:
+    case TokenKind::Static: return true;
     default: return false;
     }
 }
@@ -101,7 +140,7 @@ int nameType(const std::vector<Lexeme>& lexemes, size_t i) {
 } // namespace
 
 const std::vector<std::string>& semanticTokenTypes() {
-    static const std::vector<std::string> types = {"keyword", "string", "number", "comment",
+    static const std::vector<std::string> types = {"keyword",  "string",   "number", "comment",
                                                    "operator", "function", "method", "class",
                                                    "variable", "property", "macro"};
     return types;

@@ -11,7 +11,7 @@ namespace vorn::lsp {
 struct SemanticToken {
     size_t start; // byte range in the text
     size_t end;
-    int type;     // index in semanticTokenTypes()
+    int type; // index in semanticTokenTypes()
 };
 
 // The legend's token types, in the order their indices refer to.

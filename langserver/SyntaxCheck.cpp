@@ -73,7 +73,8 @@ Lexed lex(const std::string& text, const std::string& path, size_t offset, std::
 // there is none (a made-up token). Ends only grow through the text.
 const LexedToken* find(const std::vector<LexedToken>& tokens, const Token& token) {
     auto before = [](const LexedToken& candidate, const Token& wanted) {
-        return candidate.line != wanted.line ? candidate.line < wanted.line : candidate.column < wanted.column;
+        return candidate.line != wanted.line ? candidate.line < wanted.line
+                                             : candidate.column < wanted.column;
     };
     auto found = std::lower_bound(tokens.begin(), tokens.end(), token, before);
     for (; found != tokens.end() && found->line == token.line && found->column == token.column; ++found)
@@ -126,7 +127,8 @@ void keepNew(std::vector<std::string>& names, std::unordered_set<std::string>& k
 // Where `names` missed some of what the table holds (an include adds the
 // keys of the files it includes), the table's other names are added.
 template <class Table, class Key>
-void addMissing(const Table& table, Key key, std::vector<std::string>& names, std::unordered_set<std::string>& known) {
+void addMissing(const Table& table, Key key, std::vector<std::string>& names,
+                std::unordered_set<std::string>& known) {
     if (known.size() == table.size()) return;
     for (const auto& entry : table)
         if (known.insert(key(entry)).second) names.push_back(key(entry));
@@ -164,7 +166,8 @@ class Reporter {
             return {offset, std::min(offset + 1, size), raw.message};
         }
         if (token.fileName().empty() || token.line <= 0) return {0, 0, raw.message};
-        if (token.kind == TokenKind::End) return {endOfTokens_, std::min(endOfTokens_ + 1, size), raw.message};
+        if (token.kind == TokenKind::End)
+            return {endOfTokens_, std::min(endOfTokens_ + 1, size), raw.message};
         if (const LexedToken* found = find(tokens_, token)) return {found->start, found->end, raw.message};
         // A token the grammar made up: it stands where the token it copies ends.
         size_t end = positions_.offsetOfLexerPosition(token.line, token.column);
@@ -200,11 +203,13 @@ void SyntaxCheck::checkAll(const std::string& text, const TextPositions& positio
     Lexed all = lex(text, path_, 0, {1, 1}, std::string::npos);
     const auto& tokens = all.tokens;
     endOfTokens_ = all.stop;
-    isProgram_ = std::any_of(tokens.begin(), tokens.end(), [](const LexedToken& t) { return t.kind == TokenKind::Main; });
+    isProgram_ = std::any_of(tokens.begin(), tokens.end(),
+                             [](const LexedToken& t) { return t.kind == TokenKind::Main; });
     includeStart_ = includeEnd_ = 0;
     for (size_t i = 0; i + 2 < tokens.size(); ++i) {
         if (tokens[i].kind == TokenKind::Hash && tokens[i + 1].end - tokens[i + 1].start == 7 &&
-            text.compare(tokens[i + 1].start, 7, "include") == 0 && tokens[i + 2].kind == TokenKind::StringLiteral) {
+            text.compare(tokens[i + 1].start, 7, "include") == 0 &&
+            tokens[i + 2].kind == TokenKind::StringLiteral) {
             includeStart_ = tokens[i].start;
             includeEnd_ = tokens[i + 2].end;
             break;
@@ -237,8 +242,12 @@ void SyntaxCheck::checkAll(const std::string& text, const TextPositions& positio
         namesAdded(context, firstNode, inits, firstInit, region.functions, region.globals);
         keepNew(region.functions, functionsSoFar);
         keepNew(region.globals, globalsSoFar);
-        addMissing(context.functionTable, [](const auto& entry) { return entry.first; }, region.functions, functionsSoFar);
-        addMissing(context.globalNameSet, [](const std::string& name) { return name; }, region.globals, globalsSoFar);
+        addMissing(
+            context.functionTable, [](const auto& entry) { return entry.first; }, region.functions,
+            functionsSoFar);
+        addMissing(
+            context.globalNameSet, [](const std::string& name) { return name; }, region.globals,
+            globalsSoFar);
         region.start = startOf(tokens, before, endOfTokens_);
         region.staticsAfter = parser.staticNames();
         regions_.push_back(std::move(region));
@@ -285,8 +294,8 @@ void SyntaxCheck::checkEdit(const std::string& text, const TextPositions& positi
     if (!checkPartly(text, positions, start, end, inserted)) checkAll(text, positions);
 }
 
-bool SyntaxCheck::checkPartly(const std::string& text, const TextPositions& positions, size_t start, size_t end,
-                              size_t inserted) {
+bool SyntaxCheck::checkPartly(const std::string& text, const TextPositions& positions, size_t start,
+                              size_t end, size_t inserted) {
     partial_ = false;
     if (!incremental_ || regions_.empty() || end < start || end > textSize_ ||
         text.size() + (end - start) != textSize_ + inserted || text.find('\0') != std::string::npos)
@@ -303,13 +312,16 @@ bool SyntaxCheck::checkPartly(const std::string& text, const TextPositions& posi
     size_t nextOld = last ? textSize_ : regions_[k + 1].start;
     if (start <= region.firstEnd || (!last && end >= nextOld) || region.hasInclude) return false;
     // A program's `main` that does not follow the items is reported against
-    // the last token of the last item: both are parsed again.
+    // the last token of the last item: such a change is checked whole.
     const Region& rest = regions_.back();
     if (isProgram_ && rest.firstKind != TokenKind::Main && (last || k + 2 == regions_.size())) return false;
-    auto shift = [&](size_t offset) { return offset >= nextOld ? offset - (end - start) + inserted : offset; };
+    auto shift = [&](size_t offset) {
+        return offset >= nextOld ? offset - (end - start) + inserted : offset;
+    };
     size_t nextNew = shift(nextOld);
 
-    Lexed lexed = lex(text, path_, region.start, positions.lexerPositionOf(region.start), last ? std::string::npos : nextNew);
+    Lexed lexed = lex(text, path_, region.start, positions.lexerPositionOf(region.start),
+                      last ? std::string::npos : nextNew);
     int mains = 0;
     bool hasStatic = false;
     for (const LexedToken& token : lexed.tokens) {
@@ -353,7 +365,8 @@ bool SyntaxCheck::checkPartly(const std::string& text, const TextPositions& posi
             parser.parseMain({});
         } else {
             NodeList inits;
-            bool more = parser.parseTopLevelItem(inits, isProgram_ ? Parser::FileRole::Main : Parser::FileRole::Included);
+            bool more = parser.parseTopLevelItem(inits, isProgram_ ? Parser::FileRole::Main
+                                                                   : Parser::FileRole::Included);
             if (more == region.endsItems) return false;
             std::vector<std::string> functions;
             std::vector<std::string> globals;
@@ -365,13 +378,16 @@ bool SyntaxCheck::checkPartly(const std::string& text, const TextPositions& posi
                 context.globalNameSet.size() != globalsBefore.size())
                 return false;
             const StaticNames none;
-            if (parser.staticNames() != (region.hasStatic ? region.staticsAfter : staticsBefore ? *staticsBefore : none))
+            if (parser.staticNames() != (region.hasStatic ? region.staticsAfter
+                                         : staticsBefore  ? *staticsBefore
+                                                          : none))
                 return false;
             if (hasStatic) staticsAfter = parser.staticNames();
             // It ends where it ended before.
             const Token& next = parser.currentToken();
             if (next.kind != regions_[k + 1].firstKind) return false;
-            if (next.kind == TokenKind::End ? lexed.stop != nextNew : startOf(lexed.tokens, next, endOfTokens) != nextNew)
+            if (next.kind == TokenKind::End ? lexed.stop != nextNew
+                                            : startOf(lexed.tokens, next, endOfTokens) != nextNew)
                 return false;
         }
     }

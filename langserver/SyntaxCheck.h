@@ -33,7 +33,8 @@ class SyntaxCheck {
     void checkAll(const std::string& text, const TextPositions& positions);
     // The same after bytes [start, end) of the text checked last were
     // replaced by `inserted` bytes, which made `text`.
-    void checkEdit(const std::string& text, const TextPositions& positions, size_t start, size_t end, size_t inserted);
+    void checkEdit(const std::string& text, const TextPositions& positions, size_t start, size_t end,
+                   size_t inserted);
 
     // As a parse of the whole text reports them: invalid characters first,
     // then the syntax errors in the order they were found.
@@ -56,24 +57,23 @@ class SyntaxCheck {
         bool endsItems = false; // the items end after this one
         bool hasInclude = false;
         bool hasStatic = false;
-        int mains = 0; // `main` tokens in it
+        int mains = 0;                      // `main` tokens in it
         std::vector<std::string> functions; // the functions, classes and methods it added
         std::vector<std::string> globals;   // the global names it added
         StaticNames staticsAfter;           // the file's static names after it, when hasStatic
         std::vector<Report> reports;
     };
-    class Run;
 
     bool checkPartly(const std::string& text, const TextPositions& positions, size_t start, size_t end,
                      size_t inserted);
 
     std::string path_;
     std::vector<Region> regions_;
-    bool isProgram_ = false;     // the text has `main`; otherwise it is checked as an included file
-    bool incremental_ = false;   // whether the regions may be parsed one at a time
+    bool isProgram_ = false;   // the text has `main`; otherwise it is checked as an included file
+    bool incremental_ = false; // whether the regions may be parsed one at a time
     size_t textSize_ = 0;
-    size_t endOfTokens_ = 0;     // where the lexer stopped
-    size_t includeStart_ = 0;    // the first include directive, where errors of included files are shown
+    size_t endOfTokens_ = 0;  // where the lexer stopped
+    size_t includeStart_ = 0; // the first include directive, where errors of included files are shown
     size_t includeEnd_ = 0;
     bool partial_ = false;
 };

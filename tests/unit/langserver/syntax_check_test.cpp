@@ -62,20 +62,24 @@ stray ; func after() { return "x"; }
 };
 
 // Pieces an edit inserts: ones that keep the structure, and ones that break it.
-const char* const kPieces[] = {"{", "}", "(", ")", ";", "\"", "/*", "*/", "//", "\n", " ", "x", "total", "func g() {}",
-                               "static ", "global x;", "= 1", "main", "class ", "#", "1.5", "+", "q = 2;", "@",
-                               "print(", "work", "\xc3\xbc", "return ", "Counter", ",", "."};
+const char* const kPieces[] = {"{",       "}",         "(",   ")",      ";",      "\"",       "/*",
+                               "*/",      "//",        "\n",  " ",      "x",      "total",    "func g() {}",
+                               "static ", "global x;", "= 1", "main",   "class ", "#",        "1.5",
+                               "+",       "q = 2;",    "@",   "print(", "work",   "\xc3\xbc", "return ",
+                               "Counter", ",",         "."};
 
 std::string describe(const std::vector<Diagnostic>& diagnostics) {
     std::string text;
     for (const Diagnostic& diagnostic : diagnostics)
-        text += std::to_string(diagnostic.start) + "-" + std::to_string(diagnostic.end) + " " + diagnostic.message + "\n";
+        text += std::to_string(diagnostic.start) + "-" + std::to_string(diagnostic.end) + " " +
+                diagnostic.message + "\n";
     return text;
 }
 
 class Checker {
   public:
-    Checker(std::string path, std::string text) : path_(std::move(path)), text_(std::move(text)), check_(path_) {
+    Checker(std::string path, std::string text)
+        : path_(std::move(path)), text_(std::move(text)), check_(path_) {
         TextPositions positions(text_);
         check_.checkAll(text_, positions);
     }
@@ -91,7 +95,8 @@ class Checker {
         SyntaxCheck whole(path_);
         whole.checkAll(text_, positions);
         EXPECT_EQ(describe(check_.diagnostics()), describe(whole.diagnostics()))
-            << "replacing " << length << " bytes at " << at << " by \"" << inserted << "\" in\n" << before;
+            << "replacing " << length << " bytes at " << at << " by \"" << inserted << "\" in\n"
+            << before;
         partial_ += check_.lastCheckWasPartial();
         ++edits_;
         return removed;
@@ -132,7 +137,8 @@ TEST(SyntaxCheck, EditsReportWhatAWholeParseReports) {
                 size_t size = checker.text().size();
                 size_t at = random() % (size + 1);
                 size_t length = std::min<size_t>(random() % 4, size - at);
-                std::string piece = random() % 4 == 0 ? std::string() : kPieces[random() % std::size(kPieces)];
+                std::string piece =
+                    random() % 4 == 0 ? std::string() : kPieces[random() % std::size(kPieces)];
                 done.push_back({at, piece.size(), checker.edit(at, length, piece)});
             }
             for (auto undo = done.rbegin(); undo != done.rend(); ++undo)
