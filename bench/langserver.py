@@ -2,12 +2,15 @@
 """How fast VornLanguageServer publishes diagnostics after a change of a
 large document, and how much memory an open document costs.
 
-    python3 bench/langserver.py --server build/VornLanguageServer [--lines 10000]
+    python3 bench/langserver.py --server build/VornLanguageServer [--lines 10000] [--cpu 1]
 
-Prints the median and the slowest of the times from sending a didChange of
-the whole text to receiving its diagnostics, the server's processor time per
-change (which a busy machine does not inflate), and the server's resident
-memory growth per open document."""
+Prints the median and the slowest of the times from sending a didChange to
+receiving its diagnostics, the server's processor time per change (which a
+busy machine does not inflate), the time of the first hover after a change
+(which makes the document's analysis), and the server's resident memory
+growth per open document, before and after its analysis. The changes replace
+one character, alternately in the first global's value and in a function in
+the middle of the text, as ranges (or, with --whole, as whole texts)."""
 
 import argparse
 import os
@@ -58,38 +61,67 @@ def main():
     parser.add_argument('--lines', type=int, default=10000)
     parser.add_argument('--rounds', type=int, default=30)
     parser.add_argument('--documents', type=int, default=20)
+    parser.add_argument('--whole', action='store_true', help='send every change as the whole text')
+    parser.add_argument('--cpu', type=int, help='pin the server to this processor (taskset)')
     options = parser.parse_args()
 
     text = program(options.lines)
-    server = LanguageServer([os.path.abspath(options.server)])
+    command = [os.path.abspath(options.server)]
+    if options.cpu is not None:
+        command = ['taskset', '-c', str(options.cpu)] + command
+    server = LanguageServer(command)
     server.initialize()
     uri = 'file:///tmp/vorn-bench/big.vn'
     server.open(uri, text)
     if server.diagnostics(uri):
         raise SystemExit('the generated program has syntax errors')
+    lines = text.split('\n')
+    middle = next(n for n in range(len(lines) // 2, len(lines)) if 'b += i * 2;' in lines[n])
+    places = [(0, lines[0].index('0')), (middle, lines[middle].index('b += i * 2;') + 9)]
+
+    def change(version):
+        line, character = places[version % 2]
+        digit = str(version % 10)
+        lines[line] = lines[line][:character] + digit + lines[line][character + 1:]
+        if options.whole:
+            server.change(uri, '\n'.join(lines), version)
+        else:
+            server.edit(uri, (line, character), (line, character + 1), digit, version)
+        if server.diagnostics(uri):
+            raise SystemExit('the changed program has syntax errors')
+
     times = []
     cpu_before = cpu_seconds(server.process.pid)
     for version in range(2, options.rounds + 2):
-        changed = text.replace('total = 0;', 'total = %d;' % version, 1)
         start = time.perf_counter()
-        server.change(uri, changed, version)
-        server.diagnostics(uri)
+        change(version)
         times.append((time.perf_counter() - start) * 1000)
-
     cpu = (cpu_seconds(server.process.pid) - cpu_before) / options.rounds * 1000
+
+    hovers = []
+    for version in range(options.rounds + 2, options.rounds + 7):
+        change(version)
+        start = time.perf_counter()
+        server.at('textDocument/hover', uri, middle, 4)
+        hovers.append((time.perf_counter() - start) * 1000)
     before = resident_kib(server.process.pid)
     for n in range(options.documents):
         other = 'file:///tmp/vorn-bench/copy%d.vn' % n
         server.open(other, text)
         server.diagnostics(other)
     after = resident_kib(server.process.pid)
+    for n in range(options.documents):
+        server.request('textDocument/documentSymbol', {'textDocument': {'uri': 'file:///tmp/vorn-bench/copy%d.vn' % n}})
+    analysed = resident_kib(server.process.pid)
     server.stop()
 
     print('%d lines, %d bytes' % (text.count('\n'), len(text)))
     print('change to diagnostics: median %.1f ms, slowest %.1f ms (%d changes)'
           % (statistics.median(times), max(times), len(times)))
     print('server processor time per change: %.1f ms' % cpu)
-    print('memory per open document: %.0f KiB' % ((after - before) / options.documents))
+    print('first hover after a change: median %.1f ms' % statistics.median(hovers))
+    print('memory per open document: %.0f KiB, %.0f KiB once a request made its analysis'
+          % ((after - before) / options.documents, (analysed - before) / options.documents))
 
 
 if __name__ == '__main__':

@@ -2,12 +2,14 @@
 
 #include "lexer/DiagnosticSink.h"
 #include "lexer/Lexer.h"
-#include "parser/ErrorLine.h"
 #include "parser/Parser.h"
 #include "platform/FileSystem.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
+#include <string_view>
+#include <unordered_map>
 
 namespace vorn::lsp {
 namespace {
@@ -34,43 +36,56 @@ std::string plainName(const std::string& key) {
 
 } // namespace
 
-// Runs the parser with itself as the sink of its messages, then turns the
-// syntax tree into the analysis's tables.
+// Runs the parser with itself as the sink of its messages (which SyntaxCheck
+// reports), then turns the syntax tree into the analysis's tables.
 class AnalysisBuilder : public DiagnosticSink {
   public:
     explicit AnalysisBuilder(Analysis& analysis) : analysis_(analysis) {}
 
     void run(const std::string& path, std::string text);
 
-    void invalidCharacter(const Token& at) override { invalidCharacters_.push_back(at); }
-    void syntaxError(std::string_view message, const Token& token) override {
-        errors_.push_back({std::string(message), token});
-    }
+    void invalidCharacter(const Token&) override {}
+    void syntaxError(std::string_view, const Token&) override {}
 
   private:
-    struct Error {
-        std::string message;
-        Token token;
-    };
-
     const SourceFile* fileNamed(const std::string& name);
     const SourceFile& document() const { return *analysis_.files_.front(); }
-    void addDiagnostics();
-    void addIncludedFileDiagnostic(const std::string& message);
-    void addDocumentDiagnostic(const std::string& message, const Token& token);
     void addNodes(const ProgramContext& context, const NodeList& globalInits);
     void addDefinition(const FunctionDefNode& node);
     void addGlobal(const NameNode& target);
     void addMain();
     void addReference(std::string key, const Token& token);
     void addReference(std::string key, const SourceFile& file, const SourceToken& token) {
-        analysis_.references_.push_back({std::move(key), &file, token.start, token.end});
+        analysis_.references_.push_back({intern(std::move(key)), &file, token.start, token.end});
     }
     size_t extentEnd(const SourceFile& file, size_t from) const;
+    void addLocalUse(const NameNode& node);
+    void addLocals();
+    std::vector<std::pair<std::string, SourceToken>> parameterTokens(const Definition& definition) const;
+
+    // A use of a local name: the index of its definition in the analysis's
+    // definitions (kMainScope for main), its name and its token.
+    static constexpr size_t kMainScope = size_t(-1);
+    struct LocalUse {
+        size_t scope;
+        std::string name;
+        const SourceFile* file;
+        size_t start;
+        size_t end;
+    };
+
+    uint32_t intern(std::string key) {
+        auto found = keyIds_.find(key);
+        if (found != keyIds_.end()) return found->second;
+        uint32_t id = uint32_t(analysis_.keys_.size());
+        analysis_.keys_.push_back(std::move(key));
+        keyIds_.emplace(analysis_.keys_.back(), id);
+        return id;
+    }
 
     Analysis& analysis_;
-    std::vector<Error> errors_;
-    std::vector<Token> invalidCharacters_;
+    std::unordered_map<std::string_view, uint32_t> keyIds_; // views of the analysis's keys
+    std::vector<LocalUse> localUses_;
     std::set<std::string> globalsDefined_;
 };
 
@@ -93,9 +108,9 @@ void AnalysisBuilder::run(const std::string& path, std::string text) {
     } else {
         globalInits = parser.parseIncludedItems();
     }
-    addDiagnostics();
     addNodes(context, globalInits);
     if (hasMain) addMain();
+    addLocals();
 }
 
 // The document, or an included file read again from disk under the name the
@@ -107,66 +122,6 @@ const SourceFile* AnalysisBuilder::fileNamed(const std::string& name) {
     if (text.empty()) return nullptr;
     analysis_.files_.push_back(std::make_unique<SourceFile>(name, std::move(text)));
     return analysis_.files_.back().get();
-}
-
-void AnalysisBuilder::addDiagnostics() {
-    for (const Token& at : invalidCharacters_) {
-        if (at.fileName() != document().path()) {
-            addIncludedFileDiagnostic("Invalid character (file: " + at.fileName() + ")");
-            continue;
-        }
-        size_t offset = document().positions().offsetOfLexerPosition(at.line, at.column);
-        analysis_.diagnostics_.push_back({offset, std::min(offset + 1, document().text().size()), "Invalid character"});
-    }
-    for (const Error& error : errors_) {
-        if (!error.token.fileName().empty() && error.token.fileName() != document().path()) {
-            std::string line = formatErrorLine(error.message, error.token, 1024);
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                line.pop_back();
-            addIncludedFileDiagnostic(line);
-        } else {
-            addDocumentDiagnostic(error.message, error.token);
-        }
-    }
-}
-
-// An error inside an included file is shown on the document's first include
-// directive: that is where the program stops being runnable.
-void AnalysisBuilder::addIncludedFileDiagnostic(const std::string& message) {
-    const auto& tokens = document().tokens();
-    for (size_t i = 0; i + 2 < tokens.size(); ++i) {
-        if (tokens[i].kind == TokenKind::Hash && document().textOf(i + 1) == "include" &&
-            tokens[i + 2].kind == TokenKind::StringLiteral) {
-            analysis_.diagnostics_.push_back({tokens[i].start, tokens[i + 2].end, message});
-            return;
-        }
-    }
-    analysis_.diagnostics_.push_back({0, 0, message});
-}
-
-// The range of the token the error is reported against: from its first byte
-// to its end. The empty token (no position) stands at the start of the text,
-// the end of the text at the byte where the lexer stopped.
-void AnalysisBuilder::addDocumentDiagnostic(const std::string& message, const Token& token) {
-    const SourceFile& file = document();
-    if (token.fileName().empty() || token.line <= 0) {
-        analysis_.diagnostics_.push_back({0, 0, message});
-        return;
-    }
-    if (token.kind == TokenKind::End) {
-        size_t at = file.endOfTokens();
-        analysis_.diagnostics_.push_back({at, std::min(at + 1, file.text().size()), message});
-        return;
-    }
-    long index = file.indexOf(token);
-    if (index >= 0) {
-        const SourceToken& found = file.tokens()[size_t(index)];
-        analysis_.diagnostics_.push_back({found.start, found.end, message});
-        return;
-    }
-    // A token the grammar made up: it stands where the token it copies ends.
-    size_t end = file.positions().offsetOfLexerPosition(token.line, token.column);
-    analysis_.diagnostics_.push_back({end, end, message});
 }
 
 void AnalysisBuilder::addNodes(const ProgramContext& context, const NodeList& globalInits) {
@@ -192,6 +147,8 @@ void AnalysisBuilder::addNodes(const ProgramContext& context, const NodeList& gl
                 addReference(name->name, name->token);
             else if (name->isCall && context.functionTable.count(name->name))
                 addReference(name->name, name->token); // a call of a function defined further down
+            else if (!name->isCall)
+                addLocalUse(*name);
             break;
         }
         case NodeKind::Call: {
@@ -247,7 +204,7 @@ void AnalysisBuilder::addDefinition(const FunctionDefNode& node) {
     if (isMethod && !definition.params.empty()) definition.params.erase(definition.params.begin());
     definition.detail = std::string(isClass ? "class " : "func ") + definition.name + "(" + joinParams(definition.params) + ")";
     if (node.name.find('|') != std::string::npos) definition.detail = "static " + definition.detail;
-    analysis_.references_.push_back({isMethod ? "." + definition.name : node.name, file, name.start, name.end});
+    analysis_.references_.push_back({intern(isMethod ? "." + definition.name : node.name), file, name.start, name.end});
     analysis_.definitions_.push_back(std::move(definition));
 }
 
@@ -283,6 +240,125 @@ void AnalysisBuilder::addMain() {
     }
 }
 
+// Local names are known by the innermost definition around them. Definitions
+// are listed in the order of their text, each method after its class, and do
+// not overlap but for methods inside classes; a name after every definition
+// of the document (and after `main`) is one of main's.
+void AnalysisBuilder::addLocalUse(const NameNode& node) {
+    const SourceFile* file = fileNamed(node.token.fileName());
+    long index = file ? file->indexOf(node.token) : -1;
+    if (index < 0 || file->tokens()[size_t(index)].kind != TokenKind::Identifier) return;
+    const SourceToken& token = file->tokens()[size_t(index)];
+    const auto& definitions = analysis_.definitions_;
+    size_t scope = kMainScope;
+    for (size_t i = definitions.size(); i-- > 0;) {
+        const Definition& definition = definitions[i];
+        if (definition.file != file) continue;
+        if (definition.extentStart <= token.start && token.start < definition.extentEnd) {
+            scope = i;
+            break;
+        }
+        if (definition.extentEnd <= token.start && definition.kind != SymbolKind::Method) break;
+    }
+    if (scope == kMainScope && file != &document()) return; // an included file's top-level code
+    localUses_.push_back({scope, node.token.text, file, token.start, token.end});
+}
+
+// The parameter names of a definition with their tokens: the names between
+// its parentheses, in order (a default value is stepped over).
+std::vector<std::pair<std::string, SourceToken>> AnalysisBuilder::parameterTokens(const Definition& definition) const {
+    std::vector<std::pair<std::string, SourceToken>> found;
+    const SourceFile& file = *definition.file;
+    const auto& tokens = file.tokens();
+    long at = file.indexAt(definition.nameStart);
+    if (at < 0) return found;
+    size_t i = size_t(at) + 2; // after the name and "("
+    int depth = 1;
+    size_t next = 0;
+    for (; i < tokens.size() && depth > 0 && next < definition.params.size(); ++i) {
+        TokenKind kind = tokens[i].kind;
+        if (kind == TokenKind::LParen || kind == TokenKind::LBracket || kind == TokenKind::LBrace) ++depth;
+        if (kind == TokenKind::RParen || kind == TokenKind::RBracket || kind == TokenKind::RBrace) --depth;
+        if (depth == 1 && kind == TokenKind::Identifier && file.textOf(i) == definition.params[next] &&
+            tokens[i - 1].kind != TokenKind::Assign)
+            found.push_back({definition.params[next++], tokens[i]});
+    }
+    return found;
+}
+
+void AnalysisBuilder::addLocals() {
+    const auto& definitions = analysis_.definitions_;
+    // A name a method does not take as a parameter is its class's when the
+    // class body has it: the object's variable.
+    std::set<std::pair<size_t, std::string>> classNames;
+    std::map<size_t, std::vector<std::pair<std::string, SourceToken>>> parameters;
+    auto parametersOf = [&](size_t scope) -> const std::vector<std::pair<std::string, SourceToken>>& {
+        auto found = parameters.find(scope);
+        if (found == parameters.end())
+            found = parameters.emplace(scope, scope == kMainScope ? decltype(parameters)::mapped_type{}
+                                                                  : parameterTokens(definitions[scope])).first;
+        return found->second;
+    };
+    auto isParameter = [&](size_t scope, const std::string& name) {
+        for (const auto& parameter : parametersOf(scope))
+            if (parameter.first == name) return true;
+        return false;
+    };
+    std::map<std::string, size_t> classIndex;
+    for (size_t i = 0; i < definitions.size(); ++i) {
+        if (definitions[i].kind != SymbolKind::Class) continue;
+        classIndex[definitions[i].key] = i;
+        for (const auto& parameter : parametersOf(i))
+            classNames.insert({i, parameter.first});
+    }
+    for (const LocalUse& use : localUses_)
+        if (use.scope != kMainScope && definitions[use.scope].kind == SymbolKind::Class)
+            classNames.insert({use.scope, use.name});
+
+    std::map<std::string, size_t> defined; // key -> index in locals
+    auto keyOf = [&](const SourceFile& file, size_t scope, const std::string& name) {
+        return "%" + file.path() + "%" + (scope == kMainScope ? std::string("main") : definitions[scope].key) + "%" + name;
+    };
+    auto define = [&](SymbolKind kind, const std::string& key, const std::string& name, const SourceFile& file,
+                      size_t start, size_t end) {
+        auto found = defined.find(key);
+        if (found != defined.end()) {
+            Definition& known = analysis_.locals_[found->second];
+            if (known.kind == SymbolKind::Parameter || known.nameStart <= start) return;
+            known.nameStart = known.extentStart = start;
+            known.nameEnd = known.extentEnd = end;
+            return;
+        }
+        defined[key] = analysis_.locals_.size();
+        std::string detail = (kind == SymbolKind::Parameter ? "parameter " : "local ") + name;
+        analysis_.locals_.push_back({kind, key, name, detail, &file, start, end, start, end, {}});
+    };
+    for (size_t scope = 0; scope < definitions.size(); ++scope) {
+        for (const auto& [name, token] : parametersOf(scope)) {
+            std::string key = keyOf(*definitions[scope].file, scope, name);
+            define(SymbolKind::Parameter, key, name, *definitions[scope].file, token.start, token.end);
+            analysis_.references_.push_back({intern(key), definitions[scope].file, token.start, token.end});
+        }
+    }
+    // Main's names are those after its keyword; others outside every
+    // definition belong to the top-level initialisations.
+    size_t mainStart = document().text().size() + 1;
+    for (const Definition& definition : definitions)
+        if (definition.kind == SymbolKind::Main) mainStart = definition.extentStart;
+    for (const LocalUse& use : localUses_) {
+        size_t scope = use.scope;
+        if (scope == kMainScope && use.start < mainStart) continue;
+        if (scope != kMainScope && definitions[scope].kind == SymbolKind::Method && !isParameter(scope, use.name)) {
+            const std::string& key = definitions[scope].key;
+            auto owner = classIndex.find(key.substr(0, key.rfind('.')));
+            if (owner != classIndex.end() && classNames.count({owner->second, use.name})) scope = owner->second;
+        }
+        std::string key = keyOf(*use.file, scope, use.name);
+        define(SymbolKind::Local, key, use.name, *use.file, use.start, use.end);
+        analysis_.references_.push_back({intern(key), use.file, use.start, use.end});
+    }
+}
+
 // The end of the braced body that follows token `from`, or of the text.
 size_t AnalysisBuilder::extentEnd(const SourceFile& file, size_t from) const {
     const auto& tokens = file.tokens();
@@ -314,12 +390,17 @@ std::string Analysis::keyAt(size_t offset) const {
     if (index < 0) return {};
     const SourceToken& token = file.tokens()[size_t(index)];
     for (const Reference& reference : references_)
-        if (reference.file == &file && reference.start == token.start) return reference.key;
+        if (reference.file == &file && reference.start == token.start) return keyOf(reference);
     return {};
 }
 
 std::vector<const Definition*> Analysis::definitionsOf(const std::string& key) const {
     std::vector<const Definition*> found;
+    if (!key.empty() && key[0] == '%') {
+        for (const Definition& definition : locals_)
+            if (definition.key == key) found.push_back(&definition);
+        return found;
+    }
     bool method = !key.empty() && key[0] == '.';
     for (const Definition& definition : definitions_) {
         if (method ? definition.kind == SymbolKind::Method && definition.name == key.substr(1)

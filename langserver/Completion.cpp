@@ -119,7 +119,9 @@ void addProgramNames(const Analysis& analysis, Candidates& out) {
             if (ownStatic) out.add(definition.name, kVariable, definition.detail);
             break;
         case SymbolKind::Method:
-        case SymbolKind::Main: break;
+        case SymbolKind::Main:
+        case SymbolKind::Parameter:
+        case SymbolKind::Local: break;
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "Server.h"
 
 #include "Features.h"
+#include "SemanticTokens.h"
 #include "Uri.h"
 
 #include <set>
@@ -16,6 +17,9 @@ constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidParams = -32602;
 constexpr int kInternalError = -32603;
 constexpr int kServerNotInitialized = -32002;
+
+// TextDocumentSyncKind: changes come as ranges.
+constexpr int kSyncIncremental = 2;
 
 // A request that cannot be answered; becomes an error response.
 struct RequestError : std::runtime_error {
@@ -104,6 +108,7 @@ Server::Json Server::request(const std::string& method, const Json& params) {
     if (method == "textDocument/hover") return hover(params);
     if (method == "textDocument/completion") return completion(params);
     if (method == "textDocument/documentSymbol") return documentSymbols(params);
+    if (method == "textDocument/semanticTokens/full") return semanticTokens(params);
     throw RequestError(kMethodNotFound, "unknown method " + method);
 }
 
@@ -126,8 +131,9 @@ void Server::notification(const std::string& method, const Json& params) {
     } else if (method == "textDocument/didSave") {
         // Included files are read from disk: every open program may change.
         for (auto& [uri, document] : documents_) {
-            std::string text = document.analysis->document().text();
-            analyse(uri, document, std::move(text));
+            document.analysis.reset();
+            document.check.checkAll(document.text, *document.positions);
+            publishDiagnostics(uri, document);
         }
     }
 }
@@ -144,56 +150,92 @@ Server::Json Server::initialize(const Json& params) {
     }
     return {{"capabilities",
              {{"positionEncoding", encoding_ == PositionEncoding::Utf8 ? "utf-8" : "utf-16"},
-              {"textDocumentSync", {{"openClose", true}, {"change", 1}, {"save", {{"includeText", false}}}}},
+              {"textDocumentSync", {{"openClose", true}, {"change", kSyncIncremental}, {"save", {{"includeText", false}}}}},
               {"definitionProvider", true},
               {"referencesProvider", true},
               {"hoverProvider", true},
               {"completionProvider", {{"triggerCharacters", {".", "\""}}}},
-              {"documentSymbolProvider", true}}},
+              {"documentSymbolProvider", true},
+              {"semanticTokensProvider",
+               {{"legend", {{"tokenTypes", semanticTokenTypes()}, {"tokenModifiers", Json::array()}}},
+                {"full", true}}}}},
             {"serverInfo", {{"name", "VornLanguageServer"}, {"version", VORN_VERSION}}}};
 }
 
 void Server::open(const Json& params) {
     const Json& item = member(params, "textDocument");
     std::string uri = textMember(item, "uri");
-    // Listed only once analysed: every listed document has its analysis.
-    OpenDocument document;
-    document.path = pathFromUri(uri);
+    std::string text = textMember(item, "text");
+    documents_.erase(uri);
+    OpenDocument& document = documents_.emplace(uri, OpenDocument(pathFromUri(uri))).first->second;
     document.version = item.contains("version") && item["version"].is_number_integer() ? item["version"].get<int64_t>() : 0;
-    analyse(uri, document, textMember(item, "text"));
-    documents_[uri] = std::move(document);
+    document.text = std::move(text);
+    document.positions = std::make_unique<TextPositions>(document.text);
+    document.check.checkAll(document.text, *document.positions);
+    publishDiagnostics(uri, document);
 }
 
-// Whole-text changes only (the sync kind the server asks for); the last
-// change that carries a text wins.
+// Changes replace a range of the text (in the position encoding agreed on) or,
+// without a range, the whole text, one after another. A single change of a
+// range is checked as such: only the item it lies in may be parsed again.
 void Server::change(const Json& params) {
     const Json& item = member(params, "textDocument");
     auto found = documents_.find(textMember(item, "uri"));
     if (found == documents_.end()) return;
+    OpenDocument& document = found->second;
     const Json& changes = member(params, "contentChanges");
     if (!changes.is_array() || changes.empty()) return;
     if (item.contains("version") && item["version"].is_number_integer())
-        found->second.version = item["version"].get<int64_t>();
-    analyse(found->first, found->second, textMember(changes.back(), "text"));
-}
-
-// The old analysis stays when the new one cannot be made (out of memory).
-void Server::analyse(const std::string& uri, OpenDocument& document, std::string text) {
-    document.analysis = std::make_unique<Analysis>(document.path, std::move(text));
-    publishDiagnostics(uri, document);
+        document.version = item["version"].get<int64_t>();
+    document.analysis.reset();
+    size_t start = 0;
+    size_t end = 0;
+    size_t inserted = 0;
+    bool wholeCheck = changes.size() > 1;
+    try {
+        for (const Json& change : changes) {
+            std::string text = textMember(change, "text");
+            if (change.contains("range")) {
+                const Json& range = change["range"];
+                start = offsetOf(*document.positions, member(range, "start"));
+                end = std::max(start, offsetOf(*document.positions, member(range, "end")));
+                inserted = text.size();
+                document.text.replace(start, end - start, text);
+            } else {
+                wholeCheck = true;
+                document.text = std::move(text);
+            }
+            document.positions = std::make_unique<TextPositions>(document.text);
+        }
+    } catch (const RequestError&) {
+        // A malformed change after others: the text holds those before it.
+        document.check.checkAll(document.text, *document.positions);
+        publishDiagnostics(found->first, document);
+        throw;
+    }
+    if (wholeCheck)
+        document.check.checkAll(document.text, *document.positions);
+    else
+        document.check.checkEdit(document.text, *document.positions, start, end, inserted);
+    publishDiagnostics(found->first, document);
 }
 
 void Server::publishDiagnostics(const std::string& uri, const OpenDocument& document) {
     Json list = Json::array();
-    const SourceFile& file = document.analysis->document();
-    for (const Diagnostic& diagnostic : document.analysis->diagnostics())
-        list.push_back({{"range", range(file, diagnostic.start, diagnostic.end)},
+    for (const Diagnostic& diagnostic : document.check.diagnostics())
+        list.push_back({{"range", range(*document.positions, diagnostic.start, diagnostic.end)},
                         {"severity", 1},
                         {"source", "vorn"},
                         {"message", diagnostic.message}});
     send({{"jsonrpc", "2.0"},
           {"method", "textDocument/publishDiagnostics"},
           {"params", {{"uri", uri}, {"version", document.version}, {"diagnostics", list}}}});
+}
+
+// Made from the document's text when a request first needs it after a change.
+const Analysis& Server::analysisOf(const OpenDocument& document) const {
+    if (!document.analysis) document.analysis = std::make_unique<Analysis>(document.path, document.text);
+    return *document.analysis;
 }
 
 const Server::OpenDocument& Server::documentOf(const Json& params) const {
@@ -204,18 +246,20 @@ const Server::OpenDocument& Server::documentOf(const Json& params) const {
 }
 
 size_t Server::offsetOf(const OpenDocument& document, const Json& params) const {
-    const Json& position = member(params, "position");
+    return offsetOf(*document.positions, member(params, "position"));
+}
+
+size_t Server::offsetOf(const TextPositions& positions, const Json& position) const {
     const Json& line = member(position, "line");
     const Json& character = member(position, "character");
     if (!line.is_number_integer() || !character.is_number_integer())
         throw RequestError(kInvalidParams, "the position is not a pair of integers");
-    return document.analysis->document().positions().offsetOf({line.get<int64_t>(), character.get<int64_t>()},
-                                                               encoding_);
+    return positions.offsetOf({line.get<int64_t>(), character.get<int64_t>()}, encoding_);
 }
 
-Server::Json Server::range(const SourceFile& file, size_t start, size_t end) const {
-    Position from = file.positions().positionOf(start, encoding_);
-    Position to = file.positions().positionOf(end, encoding_);
+Server::Json Server::range(const TextPositions& positions, size_t start, size_t end) const {
+    Position from = positions.positionOf(start, encoding_);
+    Position to = positions.positionOf(end, encoding_);
     return {{"start", {{"line", from.line}, {"character", from.character}}},
             {"end", {{"line", to.line}, {"character", to.character}}}};
 }
@@ -234,7 +278,7 @@ Server::Json Server::location(const SourceFile& file, size_t start, size_t end) 
 Server::Json Server::definition(const Json& params) {
     const OpenDocument& document = documentOf(params);
     size_t offset = offsetOf(document, params);
-    const Analysis& analysis = *document.analysis;
+    const Analysis& analysis = analysisOf(document);
     Json result = Json::array();
     std::string included = includedFileAt(analysis, offset);
     if (!included.empty()) {
@@ -252,7 +296,7 @@ Server::Json Server::definition(const Json& params) {
 // Uses of the name at the position in every open program, each place once.
 Server::Json Server::references(const Json& params) {
     const OpenDocument& document = documentOf(params);
-    std::string key = document.analysis->keyAt(offsetOf(document, params));
+    std::string key = analysisOf(document).keyAt(offsetOf(document, params));
     bool withDeclaration = params.contains("context") && params["context"].is_object() &&
                            params["context"].value("includeDeclaration", false);
     Json result = Json::array();
@@ -263,26 +307,26 @@ Server::Json Server::references(const Json& params) {
         for (const Definition* found : analysis.definitionsOf(key))
             declarations.insert({found->file, found->nameStart});
         for (const Reference& reference : analysis.references()) {
-            if (reference.key != key) continue;
+            if (analysis.keyOf(reference) != key) continue;
             if (!withDeclaration && declarations.count({reference.file, reference.start})) continue;
             std::string uri = uriOf(*reference.file);
             if (seen.insert({uri, reference.start}).second)
                 result.push_back(location(*reference.file, reference.start, reference.end));
         }
     };
-    visit(*document.analysis);
+    visit(analysisOf(document));
     for (const auto& [uri, other] : documents_)
-        if (&other != &document) visit(*other.analysis);
+        if (&other != &document) visit(analysisOf(other));
     return result;
 }
 
 Server::Json Server::hover(const Json& params) {
     const OpenDocument& document = documentOf(params);
     size_t offset = offsetOf(document, params);
-    std::string text = hoverText(*document.analysis, offset);
+    std::string text = hoverText(analysisOf(document), offset);
     if (text.empty()) return nullptr;
     Json result = {{"contents", {{"kind", "markdown"}, {"value", text}}}};
-    const SourceFile& file = document.analysis->document();
+    const SourceFile& file = analysisOf(document).document();
     long index = file.indexAt(offset);
     if (index >= 0) result["range"] = range(file, file.tokens()[size_t(index)].start, file.tokens()[size_t(index)].end);
     return result;
@@ -291,7 +335,7 @@ Server::Json Server::hover(const Json& params) {
 Server::Json Server::completion(const Json& params) {
     const OpenDocument& document = documentOf(params);
     Json items = Json::array();
-    for (const CompletionCandidate& candidate : completionsAt(*document.analysis, offsetOf(document, params))) {
+    for (const CompletionCandidate& candidate : completionsAt(analysisOf(document), offsetOf(document, params))) {
         Json item = {{"label", candidate.label}, {"kind", candidate.kind}, {"detail", candidate.detail}};
         if (!candidate.documentation.empty()) item["documentation"] = candidate.documentation;
         items.push_back(std::move(item));
@@ -303,7 +347,7 @@ Server::Json Server::completion(const Json& params) {
 // main, of the document itself.
 Server::Json Server::documentSymbols(const Json& params) {
     const OpenDocument& document = documentOf(params);
-    const Analysis& analysis = *document.analysis;
+    const Analysis& analysis = analysisOf(document);
     const SourceFile& file = analysis.document();
     auto symbol = [&](const Definition& definition) {
         int kind = definition.kind == SymbolKind::Class    ? kSymbolClass
@@ -334,6 +378,40 @@ Server::Json Server::documentSymbols(const Json& params) {
             result.push_back(symbol(definition));
     }
     return result;
+}
+
+// The document's tokens as the lexer reads them, each as its line, start
+// character and length relative to the token before, its type's index in the
+// legend and no modifiers. A token over several lines is split per line.
+Server::Json Server::semanticTokens(const Json& params) {
+    const OpenDocument& document = documentOf(params);
+    Json data = Json::array();
+    const TextPositions& positions = *document.positions;
+    Position last;
+    Position walked; // of the offset walkedTo: tokens come in order
+    size_t walkedTo = 0;
+    auto positionOf = [&](size_t offset) {
+        walked = positions.positionAfter(walked, walkedTo, offset, encoding_);
+        walkedTo = offset;
+        return walked;
+    };
+    for (const SemanticToken& token : semanticTokensOf(document.text, document.path)) {
+        Position from = positionOf(token.start);
+        Position to = positionOf(token.end);
+        for (int64_t line = from.line; line <= to.line; ++line) {
+            int64_t character = line == from.line ? from.character : 0;
+            int64_t length = line == to.line ? to.character - character
+                                             : positions.lineLength(size_t(line), encoding_) - character;
+            if (length <= 0) continue;
+            data.push_back(line - last.line);
+            data.push_back(line == last.line ? character - last.character : character);
+            data.push_back(length);
+            data.push_back(token.type);
+            data.push_back(0);
+            last = {line, character};
+        }
+    }
+    return {{"data", data}};
 }
 
 } // namespace vorn::lsp

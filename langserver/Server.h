@@ -1,11 +1,13 @@
 // The language server: reads requests and notifications from the client,
-// keeps one analysis per open document (renewed on every change), publishes
-// its diagnostics and answers definition, references, hover, completion and
-// document symbol requests.
+// keeps the text of every open document up to date (whole or by ranges),
+// publishes its diagnostics after every change, and answers definition,
+// references, hover, completion, document symbol and semantic token requests
+// from an analysis made when the first of them comes after a change.
 #pragma once
 
 #include "Analysis.h"
 #include "MessageChannel.h"
+#include "SyntaxCheck.h"
 #include "TextPositions.h"
 
 #include <nlohmann/json.hpp>
@@ -27,9 +29,13 @@ class Server {
   private:
     using Json = nlohmann::json;
     struct OpenDocument {
+        explicit OpenDocument(std::string documentPath) : path(documentPath), check(std::move(documentPath)) {}
         std::string path;
         int64_t version = 0;
-        std::unique_ptr<Analysis> analysis;
+        std::string text;
+        std::unique_ptr<TextPositions> positions; // of text
+        SyntaxCheck check;
+        mutable std::unique_ptr<Analysis> analysis; // of text, made when asked for
     };
 
     void handle(const std::string& body);
@@ -41,19 +47,22 @@ class Server {
     Json initialize(const Json& params);
     void open(const Json& params);
     void change(const Json& params);
-    void analyse(const std::string& uri, OpenDocument& document, std::string text);
     void publishDiagnostics(const std::string& uri, const OpenDocument& document);
+    const Analysis& analysisOf(const OpenDocument& document) const;
 
     Json definition(const Json& params);
     Json references(const Json& params);
     Json hover(const Json& params);
     Json completion(const Json& params);
     Json documentSymbols(const Json& params);
+    Json semanticTokens(const Json& params);
 
     // The open document and the byte offset a request's position names.
     const OpenDocument& documentOf(const Json& params) const;
     size_t offsetOf(const OpenDocument& document, const Json& params) const;
-    Json range(const SourceFile& file, size_t start, size_t end) const;
+    size_t offsetOf(const TextPositions& positions, const Json& position) const;
+    Json range(const TextPositions& positions, size_t start, size_t end) const;
+    Json range(const SourceFile& file, size_t start, size_t end) const { return range(file.positions(), start, end); }
     Json location(const SourceFile& file, size_t start, size_t end) const;
     std::string uriOf(const SourceFile& file) const;
 

@@ -69,6 +69,29 @@ Position TextPositions::positionOf(size_t offset, PositionEncoding encoding) con
     return {int64_t(line), units + int64_t(offset - start - std::min(at, offset - start))};
 }
 
+Position TextPositions::positionAfter(Position known, size_t knownOffset, size_t offset,
+                                     PositionEncoding encoding) const {
+    offset = std::min(offset, text_.size());
+    size_t line = static_cast<size_t>(std::upper_bound(lineStarts_.begin(), lineStarts_.end(), offset) -
+                                      lineStarts_.begin()) - 1;
+    // Counting on from inside a character (or a stray continuation byte)
+    // would not count as positionOf does.
+    if (offset < knownOffset || int64_t(line) != known.line || knownOffset < lineStarts_[line] ||
+        (knownOffset < text_.size() && isContinuation(static_cast<unsigned char>(text_[knownOffset]))))
+        return positionOf(offset, encoding);
+    if (encoding == PositionEncoding::Utf8) return {known.line, known.character + int64_t(offset - knownOffset)};
+    std::string_view text = lineText(line);
+    size_t at = knownOffset - lineStarts_[line];
+    size_t limit = std::min(offset - lineStarts_[line], text.size());
+    int64_t units = known.character;
+    while (at < limit) {
+        size_t bytes = characterBytes(text, at);
+        units += bytes == 4 ? 2 : 1;
+        at += bytes;
+    }
+    return {known.line, units + int64_t(offset - lineStarts_[line] - std::min(at, offset - lineStarts_[line]))};
+}
+
 size_t TextPositions::offsetOf(Position position, PositionEncoding encoding) const {
     if (position.line < 0) return 0;
     if (size_t(position.line) >= lineStarts_.size()) return text_.size();
@@ -93,6 +116,18 @@ size_t TextPositions::offsetOfLexerPosition(int32_t line, int32_t column) const 
     size_t start = lexerLineStarts_[size_t(line) - 1];
     size_t offset = start + size_t(std::max(column, 1)) - 1;
     return std::min(offset, text_.size());
+}
+
+int64_t TextPositions::lineLength(size_t line, PositionEncoding encoding) const {
+    if (line >= lineStarts_.size()) return 0;
+    return positionOf(lineStarts_[line] + lineText(line).size(), encoding).character;
+}
+
+std::pair<int32_t, int32_t> TextPositions::lexerPositionOf(size_t offset) const {
+    offset = std::min(offset, text_.size());
+    auto after = std::upper_bound(lexerLineStarts_.begin(), lexerLineStarts_.end(), offset);
+    size_t line = size_t(after - lexerLineStarts_.begin());
+    return {int32_t(line), int32_t(offset - lexerLineStarts_[line - 1] + 1)};
 }
 
 } // namespace vorn::lsp

@@ -87,6 +87,14 @@ Lexer::Lexer(std::string source, FileName file) : source_(std::move(source)), fi
 Lexer::Lexer(std::string source, std::string fileName)
     : Lexer(std::move(source), std::make_shared<const std::string>(std::move(fileName))) {}
 
+void Lexer::startAt(size_t offset, int32_t line, int32_t column) {
+    position_ = std::min(offset, source_.size());
+    current_ = byteAt(position_);
+    line_ = line;
+    column_ = column;
+    tokenStart_ = position_;
+}
+
 // Keeps column_ equal to the 1-based column of current_; at the end of the
 // text nothing moves any more.
 void Lexer::advance() {

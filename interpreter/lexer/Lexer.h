@@ -31,6 +31,10 @@ class Lexer {
 
     const FileName& file() const { return file_; }
 
+    // Continues at byte `offset` of the text, which stands at `line` and
+    // `column`, for a parser that starts in the middle of a text (at a token).
+    void startAt(size_t offset, int32_t line, int32_t column);
+
     // Byte offsets in the text: where the token last returned by nextToken
     // starts, and the current position (just after that token).
     size_t tokenStart() const { return tokenStart_; }

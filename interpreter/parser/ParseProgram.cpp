@@ -12,6 +12,10 @@ namespace vorn {
 MainDefNode* Parser::parseProgram() {
     NodeList globalInits;
     parseTopLevelItems(globalInits, FileRole::Main);
+    return parseMain(std::move(globalInits));
+}
+
+MainDefNode* Parser::parseMain(NodeList globalInits) {
     auto* program = make<MainDefNode>(NodeKind::MainDef, emptyToken());
     expect(TokenKind::Main);
     expect(TokenKind::LParen);
@@ -39,27 +43,31 @@ NodeList Parser::parseIncludedItems() {
 // The items end at the first token that starts none of them (normally
 // `main`), or after an error in an initialisation or an include.
 void Parser::parseTopLevelItems(NodeList& globalInits, FileRole role) {
-    for (;;) {
-        bool itemParsed = true;
-        switch (current_.kind) {
-        case TokenKind::Identifier: itemParsed = parseVariableInit(globalInits, role, false); break;
-        case TokenKind::Func: parseFunctionDefinition("", false); break;
-        case TokenKind::Class: parseClassDefinition(false); break;
-        case TokenKind::Hash: itemParsed = parseTopLevelInclude(globalInits); break;
-        case TokenKind::Static:
-            advance();
-            if (at(TokenKind::Func))
-                parseFunctionDefinition("", true);
-            else if (at(TokenKind::Class))
-                parseClassDefinition(true);
-            else
-                itemParsed = parseVariableInit(globalInits, role, true);
-            break;
-        default: return;
-        }
-        if (!itemParsed) return;
-        if (at(TokenKind::Semicolon)) advance();
+    while (parseTopLevelItem(globalInits, role)) {
     }
+}
+
+bool Parser::parseTopLevelItem(NodeList& globalInits, FileRole role) {
+    bool itemParsed = true;
+    switch (current_.kind) {
+    case TokenKind::Identifier: itemParsed = parseVariableInit(globalInits, role, false); break;
+    case TokenKind::Func: parseFunctionDefinition("", false); break;
+    case TokenKind::Class: parseClassDefinition(false); break;
+    case TokenKind::Hash: itemParsed = parseTopLevelInclude(globalInits); break;
+    case TokenKind::Static:
+        advance();
+        if (at(TokenKind::Func))
+            parseFunctionDefinition("", true);
+        else if (at(TokenKind::Class))
+            parseClassDefinition(true);
+        else
+            itemParsed = parseVariableInit(globalInits, role, true);
+        break;
+    default: return false;
+    }
+    if (!itemParsed) return false;
+    if (at(TokenKind::Semicolon)) advance();
+    return true;
 }
 
 // A top-level initialisation must assign to a plain name, which becomes a

@@ -47,6 +47,20 @@ class Parser {
     // no `main`; answers their initialisations.
     NodeList parseIncludedItems();
 
+    // The same grammar one step at a time, for tools that parse again only
+    // the item of a text that changed (the language server): one top-level
+    // item (false where the items end: at a token that starts none, or after
+    // an error that ends them), then what follows the items of a program.
+    enum class FileRole { Main, Included };
+    bool parseTopLevelItem(NodeList& globalInits, FileRole role);
+    MainDefNode* parseMain(NodeList globalInits);
+    // The token the parser looks at, and the names the items of this file
+    // made private to it so far (1 function or class, 0 variable), which a
+    // parser that starts in the middle of the text takes over.
+    const Token& currentToken() const { return current_; }
+    const std::unordered_map<std::string, int>& staticNames() const { return staticNames_; }
+    void setStaticNames(std::unordered_map<std::string, int> names) { staticNames_ = std::move(names); }
+
     // The last error line reported; empty while the program is correct.
     const std::string& lastSyntaxError() const { return lastSyntaxError_; }
     void setErrorStream(OutputStream* stream) { errorStream_ = stream; } // null: standard output
@@ -78,7 +92,6 @@ class Parser {
     };
     class NestingGuard;
     class ChainLinks;
-    enum class FileRole { Main, Included };
 
     Parser(Lexer lexer, ProgramContext& context, NestingState& nesting);
     NestingState& nesting() { return sharedNesting_ ? *sharedNesting_ : ownNesting_; }

@@ -114,6 +114,14 @@ class LanguageServer:
         self.notify('textDocument/didChange', {'textDocument': {'uri': uri, 'version': version},
                                                'contentChanges': [{'text': text}]})
 
+    def edit(self, uri, start, end, text, version):
+        """A change of the range from start to end, each a (line, character) pair."""
+        change = {'range': {'start': {'line': start[0], 'character': start[1]},
+                            'end': {'line': end[0], 'character': end[1]}},
+                  'text': text}
+        self.notify('textDocument/didChange', {'textDocument': {'uri': uri, 'version': version},
+                                               'contentChanges': [change]})
+
     def at(self, method, uri, line, character, **extra):
         params = {'textDocument': {'uri': uri}, 'position': {'line': line, 'character': character}}
         params.update(extra)

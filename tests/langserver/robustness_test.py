@@ -2,7 +2,8 @@
 """Feeds VornLanguageServer every script of the test suite, the parse
 fuzzer's dictionary words, and malformed text made from them (cut at every
 few bytes, bytes flipped, deep nesting, invalid UTF-8, zero bytes, broken
-framing), and asks every feature at many positions of each. The server must
+framing), and asks every feature at many positions of each; then changes
+ranges of each text, some past its end, and asks again. The server must
 answer each request and never end or hang before the final shutdown."""
 
 import argparse
@@ -17,7 +18,9 @@ from interpreter_command import add_launcher_option, interpreter_command  # noqa
 from lsp_client import LanguageServer  # noqa: E402
 
 FEATURES = ('textDocument/hover', 'textDocument/completion', 'textDocument/definition',
-            'textDocument/references', 'textDocument/documentSymbol')
+            'textDocument/references', 'textDocument/documentSymbol', 'textDocument/semanticTokens/full')
+WHOLE_DOCUMENT = ('textDocument/documentSymbol', 'textDocument/semanticTokens/full')
+PIECES = ('{', '}', '"', '/*', '\n', 'x', 'func f() {}', '\u00fc', '\U0001F600', '#include "', ';', '')
 
 
 def dictionary_words(path):
@@ -78,18 +81,37 @@ def positions(text):
     return picks
 
 
-def exercise(server, uri, data, version):
-    text = data.decode('utf-8', errors='surrogateescape').encode('utf-8', errors='replace').decode('utf-8')
-    server.change(uri, text, version)
-    server.diagnostics(uri)
+def ask_everything(server, uri, text):
     for line, character in positions(text)[:24]:
         for method in FEATURES:
-            if method == 'textDocument/documentSymbol':
+            if method in WHOLE_DOCUMENT:
                 response = server.request(method, {'textDocument': {'uri': uri}})
             else:
                 response = server.at(method, uri, line, character, context={'includeDeclaration': True})
             if 'result' not in response:
                 raise AssertionError('%s at %d:%d failed: %r' % (method, line, character, response))
+
+
+def exercise(server, uri, data, version, rng):
+    text = data.decode('utf-8', errors='surrogateescape').encode('utf-8', errors='replace').decode('utf-8')
+    server.change(uri, text, version)
+    server.diagnostics(uri)
+    ask_everything(server, uri, text)
+    picks = positions(text)
+    for _ in range(3):
+        start, end = sorted([rng.choice(picks), rng.choice(picks)])
+        server.edit(uri, start, end, rng.choice(PIECES), version)
+        server.diagnostics(uri)
+    # A malformed change after a good one: the good one stays, and is checked.
+    server.notify('textDocument/didChange', {
+        'textDocument': {'uri': uri, 'version': version},
+        'contentChanges': [{'range': {'start': {'line': 0, 'character': 0}, 'end': {'line': 0, 'character': 0}},
+                            'text': 'x'},
+                           {'range': {'start': 'x'}, 'text': 'y'}]})
+    server.diagnostics(uri)
+    response = server.request('textDocument/semanticTokens/full', {'textDocument': {'uri': uri}})
+    if 'result' not in response:
+        raise AssertionError('semantic tokens after edits failed: %r' % response)
 
 
 def main():
@@ -122,7 +144,7 @@ def main():
     server.open(uri, '')
     server.diagnostics(uri)
     for version, data in enumerate(inputs, start=2):
-        exercise(server, uri, data, version)
+        exercise(server, uri, data, version, rng)
     exit_code = server.stop()
     if exit_code != 0:
         raise AssertionError('exit code %d' % exit_code)

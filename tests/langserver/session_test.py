@@ -2,7 +2,8 @@
 """Drives VornLanguageServer through one editing session over standard input
 and output: a syntax error and its fix, a definition in an included file,
 hover on a built-in and on a library function, completion after a dot on an
-array, references, the outline, and shutdown/exit. Diagnostics are compared
+array, references, the outline, changes of ranges, semantic tokens,
+parameters and local variables, and shutdown/exit. Diagnostics are compared
 with the error line the interpreter prints for the same file."""
 
 import argparse
@@ -47,6 +48,13 @@ main() {
     list.
     word = _fun("ma
 }
+'''
+
+# Semantic tokens: a comment over two lines, a string with characters of two
+# UTF-16 units each, a call, a method and a number.
+HIGHLIGHTED = '''/* two
+lines */ func f(a) { return a.size() + 1.5; }
+main() { s = "\U0001F600\U0001F600"; print(f(s)); }
 '''
 
 ERROR_LINE = re.compile(r'^(.*?): (.*) \(file: (.*) line: (\d+), column: (\d+)\)\r?$')
@@ -181,6 +189,82 @@ def main():
         check(server.diagnostics(library_uri) == [], 'diagnostics of a closed document are cleared')
         response = server.at('textDocument/hover', library_uri, 0, 0)
         check('error' in response, response)
+
+        # Changes of ranges, in UTF-16 units after characters of one and two
+        # units: the diagnostics are those of the same text opened whole.
+        edited_uri = (folder / 'edited.vn').as_uri()
+        server.open(edited_uri, FIXED)
+        check(server.diagnostics(edited_uri) == [], 'the fixed text opened')
+        text = FIXED
+        edits = [((2, 4), (2, 5), 'long_name'),             # inside main
+                 ((2, 20), (2, 20), ' + \U0001F600'),        # after the string: an invalid character
+                 ((2, 23), (2, 23), '"'),                     # before it
+                 ((2, 26), (2, 26), '"'),                     # after it: two units
+                 ((3, 0), (4, 0), ''),                        # a whole line
+                 ((0, 0), (0, 0), 'x = ;\n')]                 # a broken global before everything
+        for version, (start, end, new) in enumerate(edits, start=2):
+            def offset(position):
+                line_starts = [0]
+                for line in text.split('\n')[:-1]:
+                    line_starts.append(line_starts[-1] + len(line) + 1)
+                line = text.split('\n')[position[0]]
+                prefix = line.encode('utf-16-le')[:position[1] * 2].decode('utf-16-le')
+                return line_starts[position[0]] + len(prefix)
+            text = text[:offset(start)] + new + text[offset(end):]
+            server.edit(edited_uri, start, end, new, version)
+            edited = server.diagnostics(edited_uri)
+            whole_uri = (folder / ('whole%d.vn' % version)).as_uri()
+            server.open(whole_uri, text)
+            check(edited == server.diagnostics(whole_uri), (new, text, edited))
+        check(text.startswith('x = ;\n#include "lib.vn"\nmain() {\n    long_name = "\u00fc\u00fc" + "\U0001F600";\n'),
+              text)
+        check(edited != [], 'the broken global is reported')
+
+        # Semantic tokens of the real lexer, with the legend's types.
+        legend = capabilities['semanticTokensProvider']['legend']['tokenTypes']
+        highlighted_uri = (folder / 'highlighted.vn').as_uri()
+        server.open(highlighted_uri, HIGHLIGHTED)
+        server.diagnostics(highlighted_uri)
+        data = server.request('textDocument/semanticTokens/full',
+                              {'textDocument': {'uri': highlighted_uri}})['result']['data']
+        tokens = []
+        line = character = 0
+        for index in range(0, len(data), 5):
+            delta_line, delta_character, length, kind, modifiers = data[index:index + 5]
+            line += delta_line
+            character = character + delta_character if delta_line == 0 else delta_character
+            tokens.append((line, character, length, legend[kind]))
+        check(tokens == [(0, 0, 6, 'comment'), (1, 0, 8, 'comment'),
+                         (1, 9, 4, 'keyword'), (1, 14, 1, 'function'), (1, 16, 1, 'variable'),
+                         (1, 21, 6, 'keyword'), (1, 28, 1, 'variable'), (1, 30, 4, 'method'), (1, 37, 1, 'operator'),
+                         (1, 39, 3, 'number'),
+                         (2, 0, 4, 'keyword'), (2, 9, 1, 'variable'), (2, 11, 1, 'operator'), (2, 13, 6, 'string'),
+                         (2, 21, 5, 'function'), (2, 27, 1, 'function'), (2, 29, 1, 'variable')], tokens)
+
+        # Parameters and local variables: definitions and references within
+        # their function; a method's name from its class's parameters.
+        server.open(library_uri, LIBRARY)
+        server.diagnostics(library_uri)
+        response = server.at('textDocument/definition', library_uri, 3, 15)   # b in a + b
+        check(response['result'] == [{'uri': library_uri, 'range': {'start': {'line': 2, 'character': 12},
+                                                                     'end': {'line': 2, 'character': 13}}}], response)
+        response = server.at('textDocument/references', library_uri, 2, 9, context={'includeDeclaration': True})
+        check(sorted((item['range']['start']['line'], item['range']['start']['character'])
+                     for item in response['result']) == [(2, 9), (3, 11)], response)
+        response = server.at('textDocument/definition', library_uri, 7, 15)   # x in x * x of norm
+        check([item['range']['start'] for item in response['result']] == [{'line': 5, 'character': 12}], response)
+        response = server.at('textDocument/references', library_uri, 5, 15, context={'includeDeclaration': False})
+        check(sorted((item['range']['start']['line'], item['range']['start']['character'])
+                     for item in response['result']) == [(7, 23), (7, 27)], response)
+        hover = server.at('textDocument/hover', library_uri, 3, 11)['result']
+        check('parameter a' in hover['contents']['value'], hover)
+        server.change(uri, FIXED, 20)
+        server.diagnostics(uri)
+        response = server.at('textDocument/references', uri, 4, 10, context={'includeDeclaration': True})
+        check(sorted((item['range']['start']['line'], item['range']['start']['character'])
+                     for item in response['result']) == [(3, 4), (4, 10)], response)
+        response = server.at('textDocument/definition', uri, 4, 10)
+        check([item['range']['start'] for item in response['result']] == [{'line': 3, 'character': 4}], response)
 
         check(server.stop() == 0, 'exit code after shutdown')
     print('session passed')

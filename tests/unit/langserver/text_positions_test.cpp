@@ -59,5 +59,28 @@ TEST(TextPositions, LexerPositionsCountLineFeedsOnly) {
     EXPECT_EQ(positions.offsetOfLexerPosition(9, 9), 5u);
 }
 
+// Walking through a text in order, each position counted on from the one
+// before, gives the positions counted from each line's start; so does the
+// lexer position of every offset, taken back.
+TEST(TextPositions, WalkingAgreesWithCounting) {
+    const std::string text = "a \xc3\xbc b\r\n\xf0\x9f\x98\x80 c\rd\n\xff e";
+    TextPositions positions(text);
+    for (PositionEncoding encoding : {PositionEncoding::Utf8, PositionEncoding::Utf16}) {
+        Position walked;
+        size_t walkedTo = 0;
+        for (size_t offset = 0; offset <= text.size(); ++offset) {
+            walked = positions.positionAfter(walked, walkedTo, offset, encoding);
+            walkedTo = offset;
+            Position counted = positions.positionOf(offset, encoding);
+            EXPECT_EQ(walked.line, counted.line) << offset;
+            EXPECT_EQ(walked.character, counted.character) << offset;
+        }
+    }
+    for (size_t offset = 0; offset < text.size(); ++offset) {
+        auto [line, column] = positions.lexerPositionOf(offset);
+        EXPECT_EQ(positions.offsetOfLexerPosition(line, column), offset);
+    }
+}
+
 } // namespace
 } // namespace vorn::lsp
