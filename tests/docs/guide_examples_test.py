@@ -18,6 +18,11 @@ output is written &#13;). Each example runs in a fresh temporary folder, with
 the time zone set to UTC so that time conversions show fixed values. Every
 example needs exactly one output block and every output block an example.
 
+The guide shows the output of the Linux programs. A Windows program (Vorn.exe,
+Vorn32.exe) writes standard output in text mode, every line feed as carriage
+return plus line feed; its output is compared with the guide's as text mode
+writes it, so a missing or extra carriage return still fails.
+
 Usage: guide_examples_test.py --vorn <Vorn or Vorn32> --docs <docs folder>
        [--launcher <command>] [--without-commonlib]
 """
@@ -33,7 +38,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from interpreter_command import add_launcher_option, interpreter_command  # noqa: E402
+from interpreter_command import (  # noqa: E402
+    add_launcher_option,
+    interpreter_command,
+    is_windows_program,
+    text_mode_output,
+)
 
 TIMEOUT_SECONDS = 60
 
@@ -115,7 +125,7 @@ def run_example(command, example, files):
         return completed.stdout, None
 
 
-def check_page(path, command, with_commonlib):
+def check_page(path, command, with_commonlib, text_mode):
     """(failures, examples run, examples skipped) of one page."""
     page = os.path.basename(path)
     blocks = page_blocks(path)
@@ -147,10 +157,12 @@ def check_page(path, command, with_commonlib):
         ran += 1
         if problem:
             failures.append(f"{label}: {problem}")
-        expected = outputs[example.name].text
-        text = actual.decode("utf-8", "replace")
-        if text != expected:
-            failures.append(f"{label}: the output differs from the guide's\n{difference(expected, text)}")
+        expected = outputs[example.name].text.encode("utf-8")
+        if text_mode:
+            expected = text_mode_output(expected)
+        if actual != expected:
+            failures.append(f"{label}: the output differs from the guide's\n"
+                            f"{difference(expected.decode('utf-8', 'replace'), actual.decode('utf-8', 'replace'))}")
     for name, block in outputs.items():
         if name not in names:
             failures.append(f"{page} line {block.line}: output block '{name}' belongs to no example")
@@ -165,14 +177,15 @@ def main():
                         help="skip the examples of VornCommonLib64 (not built for 32-bit)")
     add_launcher_option(parser)
     options = parser.parse_args()
-    command = interpreter_command(os.path.abspath(options.vorn), options.launcher)
+    vorn = os.path.abspath(options.vorn)
+    command = interpreter_command(vorn, options.launcher)
 
     failures = []
     ran = skipped = 0
     pages = sorted(name for name in os.listdir(options.docs) if name.endswith(".html"))
     for name in pages:
         page_failures, page_ran, page_skipped = check_page(os.path.join(options.docs, name), command,
-                                                           not options.without_commonlib)
+                                                           not options.without_commonlib, is_windows_program(vorn))
         failures += page_failures
         ran += page_ran
         skipped += page_skipped
