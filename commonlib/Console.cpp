@@ -1,12 +1,11 @@
-// The console and keyboard exports on a terminal: the cursor through ANSI
+// The console on a terminal: the cursor through ANSI
 // escape sequences on standard output, keys read from standard input in a
 // non-canonical, no-echo mode that is put back before each call returns (and
 // before the process dies of an interrupt signal while a call waits for a key).
 // Arrow, editing and function keys arrive as escape sequences and are given
 // as the two codes of the Windows console: 224 (0 for F1-F10), then the scan
 // code, the second one on the next get_char call.
-#include "BlockIO.h"
-#include "vorn_commonlib.h"
+#include "ConsoleDevice.h"
 
 #include <atomic>
 #include <cerrno>
@@ -146,57 +145,34 @@ int readKey() {
 }
 
 } // namespace
-} // namespace vorn::commonlib
 
-using namespace vorn::commonlib;
-
-// Column and row count from 0; a slot that is not an integer gives -1, which
-// the terminal cannot take, so the cursor stays.
-extern "C" ParamBlock* set_console_pos(ParamBlock* arguments) {
-    return guarded([&]() -> ParamBlock* {
-        if (!arguments || arguments->capacity != 2) return nullptr;
-        std::optional<long long> column = intSlot(arguments, 0);
-        std::optional<long long> row = intSlot(arguments, 1);
-        int x = column ? static_cast<int16_t>(*column) : -1;
-        int y = row ? static_cast<int16_t>(*row) : -1;
-        if (x >= 0 && y >= 0) writeToTerminal("\x1b[" + std::to_string(y + 1) + ";" + std::to_string(x + 1) + "H");
-        return integerResult(1);
-    });
+// A terminal takes no negative position: the cursor stays.
+void moveCursor(int column, int row) {
+    if (column >= 0 && row >= 0)
+        writeToTerminal("\x1b[" + std::to_string(row + 1) + ";" + std::to_string(column + 1) + "H");
 }
 
-extern "C" ParamBlock* hide_console_cursor(ParamBlock*) {
-    return guarded([]() -> ParamBlock* {
-        writeToTerminal("\x1b[?25l");
-        return nullptr;
-    });
+void hideCursor() {
+    writeToTerminal("\x1b[?25l");
 }
 
-extern "C" ParamBlock* is_keyboard_hit(ParamBlock*) {
-    return guarded([]() -> ParamBlock* {
-        if (gPendingCode.load() >= 0) return integerResult(1);
-        int available = 0;
-        {
-            RawKeys mode; // a terminal holds typed keys back until Enter otherwise
-            if (ioctl(STDIN_FILENO, FIONREAD, &available) != 0) available = 0;
-        }
-        return available > 0 ? integerResult(1) : nullptr;
-    });
+bool keyWaiting() {
+    if (gPendingCode.load() >= 0) return true;
+    int available = 0;
+    {
+        RawKeys mode; // a terminal holds typed keys back until Enter otherwise
+        if (ioctl(STDIN_FILENO, FIONREAD, &available) != 0) available = 0;
+    }
+    return available > 0;
 }
 
 // A terminal cannot tell whether a key is held down: the state is always 0.
-extern "C" ParamBlock* get_key_state(ParamBlock* arguments) {
-    return guarded([&]() -> ParamBlock* {
-        if (!arguments || arguments->capacity != 1) return nullptr;
-        std::optional<std::string_view> name = stringSlot(arguments, 0);
-        if (!name || name->empty()) return nullptr;
-        return integerResult(0);
-    });
+int keyState(int) {
+    return 0;
 }
 
-// Waits for one key; no result at the end of standard input.
-extern "C" ParamBlock* get_char(ParamBlock*) {
-    return guarded([]() -> ParamBlock* {
-        int key = readKey();
-        return key < 0 ? nullptr : integerResult(key);
-    });
+int waitForKey() {
+    return readKey();
 }
+
+} // namespace vorn::commonlib

@@ -6,6 +6,9 @@
 # Linux); the 32-bit build runs the script tests when this kernel can run
 # 32-bit code (Wine runs 32-bit Windows programs through the kernel's own
 # 32-bit support, which an emulator cannot stand in for).
+# Both cross-builds are unity builds (a few large files compile much faster
+# than many small ones that each read the Windows headers), and the 32-bit
+# build runs while the 64-bit tests, which mostly wait on Wine, run.
 
 windows_root=build-windows
 source tools/windows-ide-stage.sh
@@ -57,29 +60,40 @@ run_windows_stage() {
   start_wine
   echo "=== windows: Wine prefix ready in $((SECONDS - started)) s"
 
-  # Not run under Wine yet, each for its stated reason.
-  echo "=== windows: SKIPPED script/library/files (its case beyond_two_gib makes a sparse file with" \
-    "the Linux command truncate; the other cases need a Windows expected output)"
-  echo "=== windows: SKIPPED script/threads/threads (its case a_lock_is_reentrant does not finish" \
-    "under Wine yet)"
-  echo "=== windows: SKIPPED script/library/files_inside (it makes its symbolic links with the" \
-    "Linux commands ln and rm)"
-  echo "=== windows: SKIPPED docs/guide_examples (the guide shows the output of the Linux programs)"
-  local ctest_exclude="^(script/(library/files|library/files_inside|threads/threads)|docs/guide_examples)$"
+  # Not run under Wine, for its stated reason.
+  echo "=== windows: SKIPPED script/library/files_inside_links (Wine's mklink makes no symbolic links)"
+  local ctest_exclude="^script/library/files_inside_links$"
   # Wine's server connection now and then resets under a test ("wine client
   # error: recvmsg"), which fails that test with no fault of the program's: a
   # failed test runs once more, and the log shows both runs.
   local ctest_repeat="until-pass:2"
-  run_configuration windows64 "$windows_root/win64" 120 "" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake -DVORN_JSONCPP_SOURCE="$jsoncpp" -DVORN_IDE=OFF
+  local win64=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-x86_64.cmake
+    -DVORN_JSONCPP_SOURCE="$jsoncpp" -DVORN_IDE=OFF -DCMAKE_UNITY_BUILD=ON)
+  local win32=(-DCMAKE_BUILD_TYPE=Release -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake
+    -DVORN_32BIT=ON -DVORN_IDE=OFF -DCMAKE_UNITY_BUILD=ON)
 
-  if wine_runs_32bit; then
-    run_configuration windows32 "$windows_root/win32" 120 "^script/" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake -DVORN_32BIT=ON -DVORN_IDE=OFF
+  local step=$SECONDS
+  build_configuration windows64 "$windows_root/win64" "${win64[@]}"
+  local built64=$?
+  echo "=== windows64: built in $((SECONDS - step)) s"
+  step=$SECONDS
+  build_configuration windows32 "$windows_root/win32" "${win32[@]}" >"$log_dir/windows32.stage" 2>&1 &
+  local build32=$!
+  if [[ $built64 -eq 0 ]]; then
+    run_tests windows64 "$windows_root/win64" 120 -E "$ctest_exclude" --repeat "$ctest_repeat"
+    echo "=== windows64: tests done in $((SECONDS - step)) s"
+  fi
+  local built32=0
+  wait $build32 || built32=1
+  cat "$log_dir/windows32.stage"
+  if [[ $built32 -ne 0 ]]; then
+    failed_configurations+=("windows32 (build)")
+  elif wine_runs_32bit; then
+    step=$SECONDS
+    run_tests windows32 "$windows_root/win32" 120 -R "^script/" -E "$ctest_exclude" --repeat "$ctest_repeat"
+    echo "=== windows32: tests done in $((SECONDS - step)) s"
   else
-    build_configuration windows32 "$windows_root/win32" -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-i686.cmake -DVORN_32BIT=ON -DVORN_IDE=OFF &&
-      echo "=== windows32: built; tests SKIPPED: this kernel cannot run 32-bit code, which Wine needs for 32-bit Windows programs"
+    echo "=== windows32: built; tests SKIPPED: this kernel cannot run 32-bit code, which Wine needs for 32-bit Windows programs"
   fi
   run_windows_ide_stage
   stop_wine

@@ -17,30 +17,10 @@
 #include "platform/SocketAddresses.h"
 
 namespace vorn::sockets {
-namespace {
-
-using addresses::collectDotted;
-using addresses::dotted;
-using addresses::localAddress;
-
-// The IPv4 addresses of `host` for stream sockets (one entry per address);
-// null when it cannot be resolved. Free with freeaddrinfo.
-addrinfo* resolve(std::string_view host) {
-    if (host.find('\0') != std::string_view::npos) return nullptr;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    TurnPause pause;
-    if (getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0) return nullptr;
-    return found;
-}
-
-} // namespace
 
 int listenOn(uint16_t port, std::string_view local, int backlog) {
     sockaddr_in address{};
-    if (!localAddress(local, port, address) || backlog <= 0) return kInvalid;
+    if (!addresses::localAddress(local, port, address) || backlog <= 0) return kInvalid;
     int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener < 0) return kInvalid;
     int yes = 1;
@@ -66,11 +46,8 @@ int acceptFrom(int listener) {
 
 int connectTo(std::string_view host, uint16_t port) {
     TurnPause pause;
-    addrinfo* found = resolve(host);
-    if (!found) return kInvalid;
-    sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    freeaddrinfo(found);
-    address.sin_port = htons(port);
+    sockaddr_in address;
+    if (!addresses::firstAddress(host, port, address)) return kInvalid;
     int connection = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (connection < 0) return kInvalid;
     if (::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -133,14 +110,7 @@ bool waitUntilReady(std::span<const int> sockets, int32_t milliseconds, std::vec
 }
 
 bool remoteAddress(int socket, std::string& address, int& port) {
-    if (socket == kInvalid) return false;
-    sockaddr_in peer{};
-    socklen_t size = sizeof peer;
-    if (::getpeername(socket, reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET)
-        return false;
-    address = dotted(peer.sin_addr);
-    port = ntohs(peer.sin_port);
-    return !address.empty();
+    return socket != kInvalid && addresses::peerAddress(socket, address, port);
 }
 
 void setTimeout(int socket, int32_t seconds) {
@@ -160,10 +130,7 @@ void close(int socket) {
 }
 
 bool lookup(std::string_view host, std::vector<std::string>& addresses) {
-    addrinfo* found = resolve(host);
-    if (!found) return false;
-    collectDotted(found, addresses);
-    return true;
+    return addresses::lookupAll(host, addresses);
 }
 
 } // namespace vorn::sockets

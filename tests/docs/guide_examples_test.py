@@ -8,6 +8,9 @@ Marking in the HTML:
   <pre class="output" data-output="NAME">...</pre>     its exact output
   <pre class="file" data-file="FILE">...</pre>         a file an example needs (a
                                                         template, a JSON document)
+  <pre class="output" data-output="NAME" data-platform="windows">...</pre>
+                                                        the output on Windows, where it
+                                                        differs by more than line ends
 Optional attributes of an example block:
   data-files="FILE ..."   file blocks (of the same page) written beside the script
   data-args="A B ..."     command-line arguments after the script
@@ -17,6 +20,13 @@ Block texts are HTML: the test unescapes them (so a carriage return in the
 output is written &#13;). Each example runs in a fresh temporary folder, with
 the time zone set to UTC so that time conversions show fixed values. Every
 example needs exactly one output block and every output block an example.
+
+The guide shows the output of the Linux programs. A Windows program (Vorn.exe,
+Vorn32.exe) writes standard output in text mode, every line feed as carriage
+return plus line feed; its output is compared with the guide's as text mode
+writes it, so a missing or extra carriage return still fails. Where Windows
+gives other output by its own rules (file names, the path separator), the
+example's Windows output block holds it; a Linux program ignores that block.
 
 Usage: guide_examples_test.py --vorn <Vorn or Vorn32> --docs <docs folder>
        [--launcher <command>] [--without-commonlib]
@@ -33,7 +43,12 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-from interpreter_command import add_launcher_option, interpreter_command  # noqa: E402
+from interpreter_command import (  # noqa: E402
+    add_launcher_option,
+    interpreter_command,
+    is_windows_program,
+    text_mode_output,
+)
 
 TIMEOUT_SECONDS = 60
 
@@ -44,6 +59,7 @@ class Block:
     def __init__(self, kind, name, attributes, line):
         self.kind = kind
         self.name = name
+        self.platform = attributes.get("data-platform", "")
         self.attributes = attributes
         self.line = line
         self.text = ""
@@ -115,17 +131,24 @@ def run_example(command, example, files):
         return completed.stdout, None
 
 
-def check_page(path, command, with_commonlib):
+def check_page(path, command, with_commonlib, windows):
     """(failures, examples run, examples skipped) of one page."""
     page = os.path.basename(path)
     blocks = page_blocks(path)
     examples = [block for block in blocks if block.kind == "example"]
     outputs = {}
+    windows_outputs = {}
     files = {}
     failures = []
     for block in blocks:
-        table = outputs if block.kind == "output" else files if block.kind == "file" else None
-        if table is None:
+        if block.kind == "output" and block.platform not in ("", "windows"):
+            failures.append(f"{page} line {block.line}: unknown platform '{block.platform}'")
+            continue
+        if block.kind == "output":
+            table = windows_outputs if block.platform else outputs
+        elif block.kind == "file":
+            table = files
+        else:
             continue
         if block.name in table:
             failures.append(f"{page} line {block.line}: a second {block.kind} block named '{block.name}'")
@@ -147,11 +170,14 @@ def check_page(path, command, with_commonlib):
         ran += 1
         if problem:
             failures.append(f"{label}: {problem}")
-        expected = outputs[example.name].text
-        text = actual.decode("utf-8", "replace")
-        if text != expected:
-            failures.append(f"{label}: the output differs from the guide's\n{difference(expected, text)}")
-    for name, block in outputs.items():
+        shown = windows_outputs.get(example.name, outputs[example.name]) if windows else outputs[example.name]
+        expected = shown.text.encode("utf-8")
+        if windows:
+            expected = text_mode_output(expected)
+        if actual != expected:
+            failures.append(f"{label}: the output differs from the guide's\n"
+                            f"{difference(expected.decode('utf-8', 'replace'), actual.decode('utf-8', 'replace'))}")
+    for name, block in list(outputs.items()) + list(windows_outputs.items()):
         if name not in names:
             failures.append(f"{page} line {block.line}: output block '{name}' belongs to no example")
     return failures, ran, skipped
@@ -165,14 +191,15 @@ def main():
                         help="skip the examples of VornCommonLib64 (not built for 32-bit)")
     add_launcher_option(parser)
     options = parser.parse_args()
-    command = interpreter_command(os.path.abspath(options.vorn), options.launcher)
+    vorn = os.path.abspath(options.vorn)
+    command = interpreter_command(vorn, options.launcher)
 
     failures = []
     ran = skipped = 0
     pages = sorted(name for name in os.listdir(options.docs) if name.endswith(".html"))
     for name in pages:
         page_failures, page_ran, page_skipped = check_page(os.path.join(options.docs, name), command,
-                                                           not options.without_commonlib)
+                                                           not options.without_commonlib, is_windows_program(vorn))
         failures += page_failures
         ran += page_ran
         skipped += page_skipped

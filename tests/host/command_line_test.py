@@ -62,6 +62,11 @@ THREAD_ERROR = (b"lk = 0;\ndone = 0;\nfunc fail() {\n    global done;\n    _lock
                 b"        _lock(lk);\n        d = done;\n        _unlock(lk);\n        if (d) break;\n    }\n"
                 b"    print(\"main ends\");\n}\n")
 THREAD_ERROR_LINES = re.compile(rb"missing is undefined\.\r\n|[^\n]*\(file: failing\.vn line: 8, column: [0-9]+\)\r\n")
+# Main ends while a thread waits for a line of input, inside the C library's
+# read with the input stream locked: the process must still end at once.
+THREAD_WAITING_FOR_INPUT = (b"func wait() {\n    line = _input();\n}\n"
+                            b"main() {\n    _createthread(wait);\n    _fun(\"time_sleep\", 200);\n"
+                            b"    print(\"main ends\");\n}\n")
 # An error that a generated run writes into its output file is part of that
 # file, not of the program's output: the run itself succeeds.
 ERROR_INTO_FILE = b'main() {\n    _fun("run", "main() { print(1 +); }", "page.txt");\n}\n'
@@ -94,6 +99,21 @@ class Platform:
 def run(command, arguments, folder, stdin=b""):
     completed = subprocess.run(command + arguments, cwd=folder, input=stdin,
                                capture_output=True, timeout=60)
+    return completed.returncode, completed.stdout
+
+
+def run_with_open_input(command, arguments, folder):
+    """As run, with standard input a pipe that stays open and empty while the
+    program runs, so that a read from it waits. The exit status is None when
+    the program does not end in time."""
+    reader, writer = os.pipe()
+    try:
+        completed = subprocess.run(command + arguments, cwd=folder, stdin=reader, capture_output=True, timeout=60)
+    except subprocess.TimeoutExpired as expired:
+        return None, expired.stdout or b""
+    finally:
+        os.close(reader)
+        os.close(writer)
     return completed.returncode, completed.stdout
 
 
@@ -130,6 +150,10 @@ def cases(vorn, launcher, folder):
     printed = error_lines.search(out) is not None
     yield ("error on a thread that main does not wait for", code, error_lines.sub(b"", out),
            platform.output(b"main ends \n"), 1 if printed else 0)
+    with open(os.path.join(folder, "waiting.vn"), "wb") as handle:
+        handle.write(THREAD_WAITING_FOR_INPUT)
+    code, out = run_with_open_input(direct, ["waiting.vn"], folder)
+    yield "end while a thread waits for input", code, out, platform.output(b"main ends \n"), 0
     with open(os.path.join(folder, "into_file.vn"), "wb") as handle:
         handle.write(ERROR_INTO_FILE)
     code, out = run(direct, ["into_file.vn"], folder)

@@ -16,10 +16,6 @@
 namespace vorn::sockets {
 namespace {
 
-using addresses::collectDotted;
-using addresses::dotted;
-using addresses::localAddress;
-
 bool started() {
     static const bool ready = [] {
         WSADATA data;
@@ -36,21 +32,6 @@ int fromNative(SOCKET socket) {
     return socket == INVALID_SOCKET ? kInvalid : static_cast<int>(socket);
 }
 
-// The IPv4 addresses of `host` for stream sockets (one entry per address);
-// null when it cannot be resolved. Free with freeaddrinfo.
-addrinfo* resolve(std::string_view host) {
-    // Windows resolves the empty name to this machine; here it names nothing,
-    // as on Linux.
-    if (!started() || host.empty() || host.find('\0') != std::string_view::npos) return nullptr;
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
-    addrinfo* found = nullptr;
-    TurnPause pause;
-    if (getaddrinfo(std::string(host).c_str(), nullptr, &hints, &found) != 0) return nullptr;
-    return found;
-}
-
 SOCKET newSocket() {
     SOCKET socket = ::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
     // Commands started with system() must not inherit the connection.
@@ -62,7 +43,7 @@ SOCKET newSocket() {
 
 int listenOn(uint16_t port, std::string_view local, int backlog) {
     sockaddr_in address{};
-    if (!started() || !localAddress(local, port, address) || backlog <= 0) return kInvalid;
+    if (!started() || !addresses::localAddress(local, port, address) || backlog <= 0) return kInvalid;
     SOCKET listener = newSocket();
     if (listener == INVALID_SOCKET) return kInvalid;
     // Windows lets SO_REUSEADDR steal a port in use; exclusive use keeps a
@@ -85,11 +66,8 @@ int acceptFrom(int listener) {
 
 int connectTo(std::string_view host, uint16_t port) {
     TurnPause pause;
-    addrinfo* found = resolve(host);
-    if (!found) return kInvalid;
-    sockaddr_in address = *reinterpret_cast<const sockaddr_in*>(found->ai_addr);
-    freeaddrinfo(found);
-    address.sin_port = htons(port);
+    sockaddr_in address;
+    if (!started() || !addresses::firstAddress(host, port, address)) return kInvalid;
     SOCKET connection = newSocket();
     if (connection == INVALID_SOCKET) return kInvalid;
     if (::connect(connection, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -158,14 +136,7 @@ bool waitUntilReady(std::span<const int> sockets, int32_t milliseconds, std::vec
 }
 
 bool remoteAddress(int socket, std::string& address, int& port) {
-    if (socket == kInvalid) return false;
-    sockaddr_in peer{};
-    int size = sizeof peer;
-    if (::getpeername(native(socket), reinterpret_cast<sockaddr*>(&peer), &size) != 0 || peer.sin_family != AF_INET)
-        return false;
-    address = dotted(peer.sin_addr);
-    port = ntohs(peer.sin_port);
-    return !address.empty();
+    return socket != kInvalid && addresses::peerAddress(native(socket), address, port);
 }
 
 // Windows takes the timeouts in milliseconds.
@@ -185,10 +156,7 @@ void close(int socket) {
 }
 
 bool lookup(std::string_view host, std::vector<std::string>& addresses) {
-    addrinfo* found = resolve(host);
-    if (!found) return false;
-    collectDotted(found, addresses);
-    return true;
+    return started() && addresses::lookupAll(host, addresses);
 }
 
 } // namespace vorn::sockets
