@@ -19,7 +19,7 @@ for depth = minDepth, maxDepth, 2 do
   local sum = 0
   for _ = 1, iterations do sum = sum + check(bottomUp(depth)) end
   total = total + sum
-  iterations = iterations // 4
+  iterations = math.floor(iterations / 4)
 end
 total = total + check(longLived)
 print("binarytrees " .. maxDepth .. " " .. total)

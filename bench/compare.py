@@ -10,16 +10,21 @@ time and peak resident memory with the Vorn/Lua and Vorn/Python ratios of both a
 their geometric means. A language that fails (missing program, crash, timeout,
 wrong output) is reported in the table and left out of the means.
 
+When LuaJIT is installed (or named with --luajit), the Lua programs also run
+under `luajit -joff`, its interpreter without the compiler to machine code:
+a column of its times and the Vorn/LuaJIT-interpreter ratio join the table.
+
 All programs run on one processor (the first this script may use, or --cpu),
 because the processors of a machine can differ in speed: a ratio of two times
 taken on different ones says little. With --repeat the languages take turns.
 
-Usage: python3 bench/compare.py [--vorn build/Vorn] [--repeat N] [--cpu N] [name ...]
+Usage: python3 bench/compare.py [--vorn build/Vorn] [--luajit PATH|""] [--repeat N] [--cpu N] [name ...]
 """
 
 import argparse
 import math
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -30,7 +35,7 @@ import time
 BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
 REPO_DIR = os.path.dirname(BENCH_DIR)
 LANGUAGES = ("vorn", "lua", "python")
-EXTENSIONS = {"vorn": ".vn", "lua": ".lua", "python": ".py"}
+EXTENSIONS = {"vorn": ".vn", "lua": ".lua", "python": ".py", "luajit": ".lua"}
 GNU_TIME = "/usr/bin/time"
 
 
@@ -138,7 +143,7 @@ def check_agreement(outcomes):
     if reference_language is None:
         return
     reference = normalised(outcomes[reference_language].output)
-    for language in LANGUAGES:
+    for language in outcomes:
         outcome = outcomes[language]
         if outcome.ok and language != reference_language and normalised(outcome.output) != reference:
             outcome.failure = (
@@ -194,6 +199,11 @@ def main():
     parser.add_argument("--vorn", default=os.path.join(REPO_DIR, "build", "Vorn"))
     parser.add_argument("--lua", default="lua5.4")
     parser.add_argument("--python", default="python3.11")
+    parser.add_argument(
+        "--luajit",
+        default=shutil.which("luajit") or "",
+        help="LuaJIT, run with -joff (default: luajit when installed; \"\" leaves it out)",
+    )
     parser.add_argument("--repeat", type=int, default=1, help="runs per program; the fastest counts")
     parser.add_argument("--timeout", type=float, default=600.0, help="seconds allowed per run")
     parser.add_argument("--cpu", type=int, help="the processor to run every program on")
@@ -213,12 +223,18 @@ def main():
     if not names:
         return 1
 
-    programs = {"vorn": os.path.abspath(options.vorn), "lua": options.lua, "python": options.python}
+    languages = LANGUAGES + (("luajit",) if options.luajit else ())
+    programs = {
+        "vorn": [os.path.abspath(options.vorn)],
+        "lua": [options.lua],
+        "python": [options.python],
+        "luajit": [options.luajit, "-joff"],
+    }
     results = {}
     for name in names:
         outcomes = {}
         commands = {}
-        for language in LANGUAGES:
+        for language in languages:
             script = name + EXTENSIONS[language]
             if not os.path.exists(os.path.join(BENCH_DIR, script)):
                 if language == "vorn":
@@ -226,9 +242,9 @@ def main():
                 else:
                     outcomes[language] = Outcome(failure=f"no {script}", absent=True)
                 continue
-            commands[language] = [programs[language], script]
+            commands[language] = programs[language] + [script]
         outcomes.update(best_of_each(commands, options.repeat, options.timeout))
-        outcomes = {language: outcomes[language] for language in LANGUAGES}
+        outcomes = {language: outcomes[language] for language in languages}
         check_agreement(outcomes)
         results[name] = outcomes
         summary = "  ".join(
@@ -237,38 +253,39 @@ def main():
         )
         print(f"{name}: {summary}", flush=True)
 
+    with_luajit = "luajit" in languages
+    time_ratios = ("lua", "python") + (("luajit",) if with_luajit else ())
     print()
     header = (
         f"{'benchmark':<12}{'Vorn s':>8}{'Lua s':>8}{'Py s':>8}"
-        f"{'V/Lua':>8}{'V/Py':>8}{'Vorn MB':>8}{'Lua MB':>8}{'Py MB':>8}{'mV/Lua':>8}{'mV/Py':>8}"
+        + (f"{'LJi s':>8}" if with_luajit else "")
+        + f"{'V/Lua':>8}{'V/Py':>8}"
+        + (f"{'V/LJi':>8}" if with_luajit else "")
+        + f"{'Vorn MB':>8}{'Lua MB':>8}{'Py MB':>8}{'mV/Lua':>8}{'mV/Py':>8}"
     )
     print(header)
     print("-" * len(header))
-    columns = {"time lua": [], "time python": [], "memory lua": [], "memory python": []}
+    columns = {f"time {lang}": [] for lang in time_ratios}
+    columns.update({"memory lua": [], "memory python": []})
     for name in names:
         outcomes = results[name]
-        row = {
-            "time lua": ratio(outcomes, "lua"),
-            "time python": ratio(outcomes, "python"),
-            "memory lua": ratio(outcomes, "lua", memory),
-            "memory python": ratio(outcomes, "python", memory),
-        }
+        row = {f"time {lang}": ratio(outcomes, lang) for lang in time_ratios}
+        row["memory lua"] = ratio(outcomes, "lua", memory)
+        row["memory python"] = ratio(outcomes, "python", memory)
         for key, value in row.items():
             columns[key].append(value)
         print(
             f"{name:<12}"
-            + "".join(format_seconds(outcomes[lang]) for lang in LANGUAGES)
-            + format_ratio(row["time lua"])
-            + format_ratio(row["time python"])
+            + "".join(format_seconds(outcomes[lang]) for lang in languages)
+            + "".join(format_ratio(row[f"time {lang}"]) for lang in time_ratios)
             + "".join(format_memory(outcomes[lang]) for lang in LANGUAGES)
             + format_ratio(row["memory lua"])
             + format_ratio(row["memory python"])
         )
     print("-" * len(header))
     print(
-        f"{'geo. mean':<12}{'':>24}"
-        + format_ratio(geometric_mean(columns["time lua"]))
-        + format_ratio(geometric_mean(columns["time python"]))
+        f"{'geo. mean':<12}{'':>{8 * (len(languages))}}"
+        + "".join(format_ratio(geometric_mean(columns[f"time {lang}"])) for lang in time_ratios)
         + f"{'':>24}"
         + format_ratio(geometric_mean(columns["memory lua"]))
         + format_ratio(geometric_mean(columns["memory python"]))
@@ -277,7 +294,7 @@ def main():
     failures = [
         (name, lang, results[name][lang].failure)
         for name in names
-        for lang in LANGUAGES
+        for lang in languages
         if not results[name][lang].ok and not results[name][lang].absent
     ]
     if failures:

@@ -1,7 +1,7 @@
 -- Floating-point kernel with library calls: the spectral norm of an infinite
 -- matrix, approximated by power iteration, the root through math.sqrt.
 local function a(i, j)
-  return 1.0 / ((i + j) * (i + j + 1) // 2 + i + 1)
+  return 1.0 / ((i + j) * (i + j + 1) / 2 + i + 1)
 end
 
 local function multiplyAv(v, out, n)

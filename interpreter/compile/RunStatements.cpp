@@ -50,6 +50,7 @@ bool compareInts(TokenKind op, int32_t a, int32_t b) {
 [[gnu::always_inline]] inline bool loopPass(Interpreter& interpreter, const std::vector<const Op*>& body,
                                             Value& result) {
     offerTurn(); // no reference into storage is held here
+    interpreter.chargeStep();
     for (const Op* statement : body) {
         run(interpreter, statement, result);
         if (result.signal() == ControlSignal::None) [[likely]]

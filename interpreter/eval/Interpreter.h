@@ -132,6 +132,7 @@ public:
     // it stops the run with an error line at it, as in evaluate. Inline: it
     // wraps every statement of every compiled body.
     void runStatement(const Op& statement, Value& result) {
+        chargeStep();
         try {
             statement.run(*this, statement, result);
         } catch (const std::bad_alloc&) {
@@ -146,6 +147,22 @@ public:
     // lines (one per level, millions for a long chain) are not printed.
     void recursionTooDeep(const Token& token);
     bool stopped() const { return stopped_; }
+    // Fuzzing builds bound every run: each statement and loop pass costs a
+    // step, and a run whose steps are spent stops as after an error, without
+    // a line. Other builds count nothing.
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    void setStepBudget(uint64_t steps) { stepsLeft_ = steps; }
+    void chargeStep() {
+        if (stepsLeft_ > 0) {
+            --stepsLeft_;
+            return;
+        }
+        if (!stopped_) errorText_ = "step budget spent";
+        stopped_ = true;
+    }
+#else
+    void chargeStep() {}
+#endif
     const std::string& errorText() const { return errorText_; }
     OutputStream& output() { return out_ ? *out_ : standardOutput(); }
     // Formats one piece of output (cut to 1023 bytes) and writes it.
@@ -408,6 +425,9 @@ private:
     std::string errorText_;
     bool stopped_ = false;
     bool recursionTooDeep_ = false; // stopped by recursionTooDeep: no more error lines
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+    uint64_t stepsLeft_ = UINT64_MAX;
+#endif
     OutputStream* out_ = nullptr;
     std::vector<Value> args_;
     Value globals_;
