@@ -4,6 +4,11 @@
 // and stored again in one call finds the entry at once. An interpreter keeps
 // its own cache (compiled bodies are shared by every thread), indexed by site.
 //
+// An object that keeps its members by shape (ObjectShape.h) is served by the
+// shape instead: a site remembers the last shape it saw and the member's
+// position in it, so any object of that shape has the member found with one
+// comparison of shapes.
+//
 // Sites are numbered per program, from 1, so that the cache of an interpreter
 // grows with the size of the programs it runs, never with how many programs
 // the process has compiled before (each page render or source run compiles a
@@ -35,8 +40,48 @@ public:
     // A new site number of the program whose sites `counter` counts, never 0.
     static uint32_t newSite(std::atomic<uint32_t>& counter);
 
-    // The value of `key` (an interned member name) in `fields`, or null when
-    // there is no such entry.
+    // The member `key` (an interned member name) of `fields` for reading, or
+    // null when there is none.
+    const Value* read(uint32_t site, DictStorage& fields, const Value& key) {
+        if (fields.shape) {
+            const ObjectShape::Member* member = shapedMember(site, *fields.shape, key);
+            return member ? &fields.shapedMember(*member) : nullptr;
+        }
+        return find(site, fields, key);
+    }
+
+    // The member `key` of `fields` for writing in place, or null when there
+    // is none or it is a method that the object's shape holds.
+    Value* field(uint32_t site, DictStorage& fields, const Value& key) {
+        if (fields.shape) {
+            if (grows(site, *fields.shape, key)) return nullptr; // the shape has no such member
+            const ObjectShape::Member* member = shapedMember(site, *fields.shape, key);
+            return member && !member->isMethod ? &fields.slot(member->slot) : nullptr;
+        }
+        return find(site, fields, key);
+    }
+
+    // The member `key` of `fields` for storing a value, made when absent
+    // (DictStorage::memberFor). A site remembers the shape it last added the
+    // field to, and the shape that gave: objects built alike take the field
+    // at once.
+    Value& made(uint32_t site, DictStorage& fields, const Value& key) {
+        if (fields.shape && grows(site, *fields.shape, key)) {
+            const ObjectShape* next = sites_[site].grownTo;
+            fields.takeShape(next);
+            return fields.slot(next->members().back().slot);
+        }
+        return madeSlow(site, fields, key);
+    }
+
+private:
+    // Whether the site remembers adding the field `key` to `layout`.
+    bool grows(uint32_t site, const ObjectShape& layout, const Value& key) const {
+        return site < siteCount_ && sites_[site].grownFrom == &layout &&
+               sites_[site].grownTo->members().back().name == key.permanentText();
+    }
+
+    // The entry of `key` in `fields`, which has no shape, or null.
     Value* find(uint32_t site, DictStorage& fields, const Value& key) {
         if (site < siteCount_ && sites_[site].text == key.permanentText()) {
             Site& cached = sites_[site];
@@ -47,16 +92,33 @@ public:
         return findSlow(site, fields, key);
     }
 
-private:
+    // The member `key` of an object of shape `layout`, or null.
+    const ObjectShape::Member* shapedMember(uint32_t site, const ObjectShape& layout, const Value& key) {
+        if (site < siteCount_ && sites_[site].shape == &layout) {
+            const ObjectShape::Member& member = layout.members()[sites_[site].member];
+            if (member.name == key.permanentText()) return &member;
+        }
+        return findShapedSlow(site, layout, key);
+    }
+
     struct Site {
         uint64_t serial = 0; // no storage has serial 0
         uint64_t removals = 0;
         DictStorage::Map::iterator entry;
         const StringRep* text = nullptr; // the member's name
         uint32_t position = 0;
+        const ObjectShape* shape = nullptr; // the shape last seen, with its member's position
+        uint32_t member = 0;
+        const ObjectShape* grownFrom = nullptr; // the shape a field was last added to here
+        const ObjectShape* grownTo = nullptr;   // and the shape it gave
     };
 
     [[gnu::noinline]] Value* findSlow(uint32_t site, DictStorage& fields, const Value& key);
+    [[gnu::noinline]] const ObjectShape::Member* findShapedSlow(uint32_t site, const ObjectShape& layout,
+                                                                const Value& key);
+    [[gnu::noinline]] Value& madeSlow(uint32_t site, DictStorage& fields, const Value& key);
+    // Makes room for `site` when it is cached at all; false when not.
+    bool reserve(uint32_t site);
 
     std::unique_ptr<Site[]> sites_;
     uint32_t siteCount_ = 0;
