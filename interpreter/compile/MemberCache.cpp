@@ -32,15 +32,30 @@ Value* MemberCache::findSlow(uint32_t site, DictStorage& fields, const Value& ke
     return &found->second;
 }
 
-const ObjectShape::Member* MemberCache::findShapedSlow(uint32_t site, const ObjectShape& layout, const Value& key) {
+const ObjectShape::Member* MemberCache::findShaped(uint32_t site, const ObjectShape& layout, const Value& key) {
     const StringRep* name = key.permanentText();
     int position = name ? layout.find(name) : layout.findText(key.str());
     if (position < 0) return nullptr;
+    const ObjectShape::Member& member = layout.members()[static_cast<size_t>(position)];
     if (name && reserve(site)) {
-        sites_[site].shape = &layout;
-        sites_[site].member = static_cast<uint32_t>(position);
+        Site& cached = sites_[site];
+        cached.shape = &layout;
+        cached.shapeName = name;
+        cached.method = member.isMethod ? &member.method : nullptr;
+        cached.slot = member.slot;
     }
-    return &layout.members()[static_cast<size_t>(position)];
+    return &member;
+}
+
+const Value* MemberCache::readShapedSlow(uint32_t site, DictStorage& fields, const Value& key) {
+    const ObjectShape::Member* member = findShaped(site, *fields.shape, key);
+    return member ? &fields.shapedMember(*member) : nullptr;
+}
+
+Value* MemberCache::fieldShapedSlow(uint32_t site, DictStorage& fields, const Value& key) {
+    if (grows(site, *fields.shape, key)) return nullptr; // the shape has no such member
+    const ObjectShape::Member* member = findShaped(site, *fields.shape, key);
+    return member && !member->isMethod ? &fields.slot(member->slot) : nullptr;
 }
 
 Value& MemberCache::madeSlow(uint32_t site, DictStorage& fields, const Value& key) {

@@ -44,8 +44,9 @@ public:
     // null when there is none.
     const Value* read(uint32_t site, DictStorage& fields, const Value& key) {
         if (fields.shape) {
-            const ObjectShape::Member* member = shapedMember(site, *fields.shape, key);
-            return member ? &fields.shapedMember(*member) : nullptr;
+            if (const Site* cached = shapedSite(site, *fields.shape, key))
+                return cached->method ? cached->method : &fields.slot(cached->slot);
+            return readShapedSlow(site, fields, key);
         }
         return find(site, fields, key);
     }
@@ -54,9 +55,9 @@ public:
     // is none or it is a method that the object's shape holds.
     Value* field(uint32_t site, DictStorage& fields, const Value& key) {
         if (fields.shape) {
-            if (grows(site, *fields.shape, key)) return nullptr; // the shape has no such member
-            const ObjectShape::Member* member = shapedMember(site, *fields.shape, key);
-            return member && !member->isMethod ? &fields.slot(member->slot) : nullptr;
+            const Site* cached = shapedSite(site, *fields.shape, key);
+            if (cached && !cached->method) return &fields.slot(cached->slot);
+            return fieldShapedSlow(site, fields, key);
         }
         return find(site, fields, key);
     }
@@ -82,7 +83,7 @@ private:
     }
 
     // The entry of `key` in `fields`, which has no shape, or null.
-    Value* find(uint32_t site, DictStorage& fields, const Value& key) {
+    [[gnu::noinline]] Value* find(uint32_t site, DictStorage& fields, const Value& key) {
         if (site < siteCount_ && sites_[site].text == key.permanentText()) {
             Site& cached = sites_[site];
             if (const DictStorage::Map::iterator* entry = fields.knownEntry(cached.position, cached.text))
@@ -92,13 +93,12 @@ private:
         return findSlow(site, fields, key);
     }
 
-    // The member `key` of an object of shape `layout`, or null.
-    const ObjectShape::Member* shapedMember(uint32_t site, const ObjectShape& layout, const Value& key) {
-        if (site < siteCount_ && sites_[site].shape == &layout) {
-            const ObjectShape::Member& member = layout.members()[sites_[site].member];
-            if (member.name == key.permanentText()) return &member;
-        }
-        return findShapedSlow(site, layout, key);
+    struct Site;
+    // The site when it remembers the member `key` of shape `layout`, else null.
+    const Site* shapedSite(uint32_t site, const ObjectShape& layout, const Value& key) const {
+        if (site >= siteCount_) return nullptr;
+        const Site& cached = sites_[site];
+        return cached.shape == &layout && cached.shapeName == key.permanentText() ? &cached : nullptr;
     }
 
     struct Site {
@@ -107,15 +107,21 @@ private:
         DictStorage::Map::iterator entry;
         const StringRep* text = nullptr; // the member's name
         uint32_t position = 0;
-        const ObjectShape* shape = nullptr; // the shape last seen, with its member's position
-        uint32_t member = 0;
+        // The shape last seen here, the member's name, and where the member
+        // is: the method value the shape holds, or else the field's slot.
+        const ObjectShape* shape = nullptr;
+        const StringRep* shapeName = nullptr;
+        const Value* method = nullptr;
+        uint32_t slot = 0;
         const ObjectShape* grownFrom = nullptr; // the shape a field was last added to here
         const ObjectShape* grownTo = nullptr;   // and the shape it gave
     };
 
     [[gnu::noinline]] Value* findSlow(uint32_t site, DictStorage& fields, const Value& key);
-    [[gnu::noinline]] const ObjectShape::Member* findShapedSlow(uint32_t site, const ObjectShape& layout,
-                                                                const Value& key);
+    // The member `key` of an object of shape `layout`, remembered by the site, or null.
+    const ObjectShape::Member* findShaped(uint32_t site, const ObjectShape& layout, const Value& key);
+    [[gnu::noinline]] const Value* readShapedSlow(uint32_t site, DictStorage& fields, const Value& key);
+    [[gnu::noinline]] Value* fieldShapedSlow(uint32_t site, DictStorage& fields, const Value& key);
     [[gnu::noinline]] Value& madeSlow(uint32_t site, DictStorage& fields, const Value& key);
     // Makes room for `site` when it is cached at all; false when not.
     bool reserve(uint32_t site);
