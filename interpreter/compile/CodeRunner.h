@@ -219,7 +219,7 @@ struct CodeRunner {
     // numberLocalField operand reads; the plain-number form of operator `op`
     // with such a field as an operand (null when neither is one); and
     // `local.field = a op b` storing a plain number in place.
-    static Value* localField(Interpreter& interpreter, const Op& access);
+    static const Value* localField(Interpreter& interpreter, const Op& access);
     static NumberHandler fieldNumberHandler(const Op& left, const Op& right, TokenKind op);
     static void assignField(Interpreter& interpreter, const Op& op, Value& result);
     // An element of a local array, dictionary or object by a key that

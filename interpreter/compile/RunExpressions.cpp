@@ -76,8 +76,8 @@ bool CodeRunner::numberLocalElement(Interpreter& interpreter, const Op& op, Numb
 // plain number.
 inline bool CodeRunner::fieldNumber(Interpreter& interpreter, const Op& op, const Value* object, Number& out) {
     if (!object || !object->is(ValueType::Class)) return false;
-    DictStorage* fields = object->dict();
-    return fields && numberFromValue(interpreter.memberCache_.find(op.site, *fields, *op.key), out);
+    DictStorage* fields = object->objectStorage();
+    return fields && numberFromValue(interpreter.memberCache_.read(op.site, *fields, *op.key), out);
 }
 
 // A field `name.field` of an object in a variable that is not in a slot.

@@ -14,11 +14,10 @@ namespace vorn {
 // The field that `access` (an operand whose plain-number form is
 // numberLocalField) names, as that form finds it; null when the variable
 // holds no object or the object no such field.
-inline Value* CodeRunner::localField(Interpreter& interpreter, const Op& access) {
+inline const Value* CodeRunner::localField(Interpreter& interpreter, const Op& access) {
     const Value* object = interpreter.slotValue(access.left->slot, access.left->name);
-    if (!object->is(ValueType::Class)) return nullptr;
-    DictStorage* fields = object->dict();
-    return fields ? interpreter.memberCache_.find(access.site, *fields, *access.key) : nullptr;
+    DictStorage* fields = object->objectStorage();
+    return fields ? interpreter.memberCache_.read(access.site, *fields, *access.key) : nullptr;
 }
 
 namespace {
@@ -101,10 +100,10 @@ void CodeRunner::assignField(Interpreter& interpreter, const Op& op, Value& resu
     result.reset();
     if (interpreter.stopped_) return;
     Value* root = interpreter.slotValue(op.slot, op.name);
-    DictStorage* fields = root->is(ValueType::Class) ? root->dict() : nullptr;
+    DictStorage* fields = root->objectStorage();
     Number number;
     if (fields && op.right->number(interpreter, *op.right, number)) {
-        Value* field = interpreter.memberCache_.find(op.site, *fields, *op.key);
+        Value* field = interpreter.memberCache_.field(op.site, *fields, *op.key);
         if (field && (op.name == kSelfNameId || !field->isUndefined())) {
             number.assignTo(*field);
             return;

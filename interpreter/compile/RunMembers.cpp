@@ -277,9 +277,9 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
 
     Value* values = arguments.data();
     const FunctionDefNode* definition = nullptr;
-    DictStorage* members = receiver.dict();
+    DictStorage* members = receiver.objectStorage();
     if (members && !interpreter.stopped_ && (throughSelf || !op.privateMember))
-        definition = methodOf(interpreter.memberCache_.find(op.site, *members, *op.key));
+        definition = methodOf(interpreter.memberCache_.read(op.site, *members, *op.key));
     // Self and the arguments, then the defaults of the parameters after them
     // (not a single argument is taken while the first one is UNDEFINED).
     size_t params = definition ? definition->params.size() : 0;

@@ -239,15 +239,15 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
 // field, as the plain value the general way would store.
 bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& result) {
     Value* root = interpreter.slotValue(op.slot, op.name);
-    DictStorage* fields = root->is(ValueType::Class) ? root->dict() : nullptr;
+    DictStorage* fields = root->objectStorage();
     if (!fields) return false;
     Number number;
     if (!op.numericStore || !op.right->number(interpreter, *op.right, number))
         return storeFieldValue(interpreter, op, *fields, result);
-    Value* field = interpreter.memberCache_.find(op.site, *fields, *op.key);
+    Value* field = interpreter.memberCache_.field(op.site, *fields, *op.key);
     if (!field) {
         if (op.name != kSelfNameId) return false;
-        field = &fields->entryFor(*op.key);
+        field = &interpreter.memberCache_.made(op.site, *fields, *op.key);
     } else if (field->isUndefined() && op.name != kSelfNameId) {
         return false;
     }
@@ -260,7 +260,7 @@ bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& resul
                                                    Value& result) {
     auto* assign = static_cast<const AssignNode*>(op.node);
     if (op.name != kSelfNameId) {
-        const Value* field = interpreter.memberCache_.find(op.site, fields, *op.key);
+        const Value* field = interpreter.memberCache_.field(op.site, fields, *op.key);
         if (!field || field->isUndefined()) return false;
     }
     // A plain-number form has just been tried.
@@ -271,10 +271,9 @@ bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& resul
     result.clearPath();
     // The value may have changed the variable: it is looked at again.
     Value* root = interpreter.slotValue(op.slot, op.name);
-    if (root->is(ValueType::Class) && root->dict()) {
-        DictStorage& object = *root->dict();
-        Value* field = interpreter.memberCache_.find(op.site, object, *op.key);
-        (field ? *field : object.entryFor(*op.key)) = result;
+    if (DictStorage* object = root->objectStorage()) {
+        Value* field = interpreter.memberCache_.field(op.site, *object, *op.key);
+        (field ? *field : interpreter.memberCache_.made(op.site, *object, *op.key)) = result;
         return true;
     }
     PathKeys keys(1);

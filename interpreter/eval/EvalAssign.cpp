@@ -162,7 +162,7 @@ bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result, c
         auto* member = static_cast<const MemberNode*>(access->right);
         MethodCode code = memberMethodCode(member);
         if (member->isCall || code == MethodCode::_getptr || code == MethodCode::_restore) return false;
-        if (!root->is(ValueType::Class) || !root->dict()) return false;
+        if (!root->objectStorage()) return false;
         if (name->nameId != kSelfNameId) {
             const Value* field = peekField(access);
             if (!field || field->isUndefined()) return false;
@@ -220,12 +220,12 @@ void Interpreter::assignGlobalRoot(NameId root, const PathKeys& keys, const Valu
     Value holder = found ? *found : Value(); // shares the root's storage
     const Value& first = *keys[0];
     if (holder.is(ValueType::Dict) || holder.is(ValueType::Class)) {
-        DictStorage* storage = holder.dict();
+        DictStorage* storage = holder.is(ValueType::Class) ? holder.objectStorage() : holder.dict();
         if (!storage) {
             runtimeError(errorFor("global dict error for ", root), token);
             return;
         }
-        Value& entry = storage->entryFor(first);
+        Value& entry = storage->memberFor(first);
         if (keys.size() == 1)
             entry = value;
         else
@@ -258,16 +258,15 @@ void Interpreter::assignLocalRoot(NameId root, const PathKeys& keys, const Value
     Value& holder = variable ? *variable : missing;
     const Value& first = *keys[0];
     if (holder.is(ValueType::Dict) || holder.is(ValueType::Class)) {
-        DictStorage* storage = holder.dict();
+        DictStorage* storage = holder.is(ValueType::Class) ? holder.objectStorage() : holder.dict();
         if (keys.size() == 1) {
-            if (storage) storage->entryFor(first) = value;
+            if (storage) storage->memberFor(first) = value;
             return;
         }
         Value absent;
         Value* entry = &absent;
         if (storage) {
-            auto found = storage->findKey(first);
-            if (found != storage->entries.end()) entry = &found->second;
+            if (Value* found = storage->writableMember(first)) entry = found;
         }
         assignPath(root, keys, entry, value, token);
         return;

@@ -47,14 +47,23 @@ const Value& Interpreter::memberKey(const MemberNode* member) {
 bool Interpreter::isPrivateMember(std::string_view name) { return isPrivateName(name); }
 
 void Interpreter::bindMethod(const FunctionDefNode* node, Value& result) {
-    size_t dot = node->name.rfind('.');
-    if (dot == std::string::npos) return;
+    // The member name, once known, says that the definition's name has a dot.
+    NameId name = node->memberNameId.load(std::memory_order_relaxed);
+    if (name == 0) {
+        size_t dot = node->name.rfind('.');
+        if (dot == std::string::npos) return;
+        name = resolveNameId(node->memberNameId, std::string_view(node->name).substr(dot + 1));
+    }
     Value* self = topFrame().find(kSelfNameId);
-    if (!self || !self->is(ValueType::Class) || !self->dict()) return;
-    Value method = Value::handle(const_cast<FunctionDefNode*>(node), HandleKind::Function);
-    method.setFuncType(FuncType::Member);
-    NameId key = resolveNameId(node->memberNameId, std::string_view(node->name).substr(dot + 1));
-    self->dict()->entryFor(internedString(key)) = std::move(method);
+    DictStorage* members = self ? self->objectStorage() : nullptr;
+    if (!members) return;
+    const Value& key = internedString(name);
+    // An object that keeps its members by shape takes the method into it.
+    if (!members->addShapedMethod(key, node)) {
+        Value method = Value::handle(const_cast<FunctionDefNode*>(node), HandleKind::Function);
+        method.setFuncType(FuncType::Member);
+        self->dict()->entryFor(key) = std::move(method);
+    }
     result.reset();
 }
 
@@ -143,10 +152,7 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
                              size_t argBase, size_t argCount, Value& result) {
     const std::string& name = member->token.text;
     const Value* found = nullptr;
-    if (DictStorage* members = object.dict()) {
-        auto entry = members->findKey(key);
-        if (entry != members->entries.end()) found = &entry->second;
-    }
+    if (DictStorage* members = object.objectStorage()) found = members->findMember(key);
     if (!found || !isFunctionValue(*found)) {
         runtimeError("not found class function name [" + name + "]\r\n", member->token);
         return;

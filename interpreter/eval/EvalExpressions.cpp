@@ -170,8 +170,12 @@ void Interpreter::indexValue(const Value& container, const Value& key, Value& re
 void Interpreter::readElement(const Value& container, const Value& key, Value& result) {
     result.reset();
     switch (container.type()) {
-    case ValueType::Dict:
     case ValueType::Class:
+        if (DictStorage* members = container.objectStorage()) {
+            if (const Value* found = members->findMember(key)) result = *found;
+        }
+        break;
+    case ValueType::Dict:
         if (!key.isUndefined() && container.dict()) {
             auto& entries = container.dict()->entries;
             auto found = container.dict()->findKey(key);

@@ -32,12 +32,11 @@ const Value* Interpreter::peekField(const BinaryOpNode* access) {
     MethodCode code = memberMethodCode(member);
     if (code == MethodCode::_getptr || code == MethodCode::_restore) return nullptr;
     const Value* object = peekVariable(name);
-    if (!object || !object->is(ValueType::Class) || !object->dict()) return nullptr;
+    DictStorage* members = object ? object->objectStorage() : nullptr;
+    if (!members) return nullptr;
     bool throughSelf = name->nameId == kSelfNameId;
     if (!throughSelf && isPrivateMember(member->token.text)) return nullptr;
-    auto& entries = object->dict()->entries;
-    auto found = object->dict()->findKey(memberKey(member));
-    return found == entries.end() ? nullptr : &found->second;
+    return members->findMember(memberKey(member));
 }
 
 // An operand: variables and literals are read here directly, anything else

@@ -62,7 +62,7 @@ bool appendSimplePiece(std::string& text, const Value& value) {
     case ValueType::Int: appendInt(text, value.intValue()); return true;
     case ValueType::Float: appendFloat(text, value.floatValue()); return true;
     case ValueType::Handle: appendAddress(text, "", value.handle(), " "); return true;
-    case ValueType::Class: appendAddress(text, "<class ", value.dict(), "> "); return true;
+    case ValueType::Class: appendAddress(text, "<class ", value.objectStorage(), "> "); return true;
     case ValueType::String:
     case ValueType::Array:
     case ValueType::Dict: return false;

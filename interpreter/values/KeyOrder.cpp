@@ -34,8 +34,8 @@ bool keyLess(const Value& a, const Value& b) {
     case ValueType::Float: return floatLess(a.floatValue(), b.floatValue());
     case ValueType::String: return stringKeyLess(a.str(), b.str());
     case ValueType::Array: return addressLess(a.array(), b.array());
-    case ValueType::Dict:
-    case ValueType::Class: return addressLess(a.dict(), b.dict());
+    case ValueType::Dict: return addressLess(a.dict(), b.dict());
+    case ValueType::Class: return addressLess(a.objectStorage(), b.objectStorage());
     case ValueType::Handle: return addressLess(a.handle(), b.handle());
     case ValueType::Undefined:
     case ValueType::Null: return false;

@@ -104,8 +104,8 @@ bool sameValue(const Value& left, const Value& right) {
     case ValueType::Null: return true;
     case ValueType::String: return left.str() == right.str();
     case ValueType::Array: return left.array() == right.array();
-    case ValueType::Dict:
-    case ValueType::Class: return left.dict() == right.dict();
+    case ValueType::Dict: return left.dict() == right.dict();
+    case ValueType::Class: return left.objectStorage() == right.objectStorage();
     case ValueType::Handle: return left.handle() == right.handle();
     case ValueType::Int:
     case ValueType::Float: return false; // numbers are compared before this
@@ -117,8 +117,8 @@ bool sameValue(const Value& left, const Value& right) {
 const void* addressOf(const Value& value) {
     switch (value.type()) {
     case ValueType::Array: return value.array();
-    case ValueType::Dict:
-    case ValueType::Class: return value.dict();
+    case ValueType::Dict: return value.dict();
+    case ValueType::Class: return value.objectStorage();
     default: return value.handle();
     }
 }

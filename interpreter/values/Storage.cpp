@@ -25,4 +25,75 @@ uint32_t DictStorage::remember(const StringRep* text, Map::iterator entry) {
     return at;
 }
 
+void DictStorage::materialize() {
+    const ObjectShape* layout = shape;
+    if (!layout) return;
+    shape = nullptr;
+    for (const ObjectShape::Member& member : layout->members()) {
+        Value value = member.isMethod ? member.method : std::move(slot(member.slot));
+        entries.emplace(member.key, std::move(value));
+    }
+    for (Value& field : inlineSlots_) field.reset();
+    std::vector<Value>().swap(moreSlots_);
+}
+
+namespace {
+
+// The position of `key`'s member in `layout`, or -1: only STRING keys name members.
+int memberPosition(const ObjectShape& layout, const Value& key) {
+    if (const StringRep* name = key.permanentText()) return layout.find(name);
+    return key.is(ValueType::String) ? layout.findText(key.str()) : -1;
+}
+
+} // namespace
+
+const Value* DictStorage::findMember(const Value& key) {
+    if (shape) {
+        int position = memberPosition(*shape, key);
+        return position < 0 ? nullptr : &shapedMember(shape->members()[static_cast<size_t>(position)]);
+    }
+    if (key.isUndefined()) return nullptr;
+    auto found = findKey(key);
+    return found == entries.end() ? nullptr : &found->second;
+}
+
+Value* DictStorage::writableMember(const Value& key) {
+    if (shape) {
+        int position = memberPosition(*shape, key);
+        if (position < 0) return nullptr;
+        const ObjectShape::Member& member = shape->members()[static_cast<size_t>(position)];
+        if (!member.isMethod) return &slot(member.slot);
+        materialize();
+    }
+    auto found = findKey(key);
+    return found == entries.end() ? nullptr : &found->second;
+}
+
+Value& DictStorage::memberFor(const Value& key) {
+    if (shape) {
+        int position = memberPosition(*shape, key);
+        if (position >= 0) {
+            const ObjectShape::Member& member = shape->members()[static_cast<size_t>(position)];
+            if (!member.isMethod) return slot(member.slot);
+        } else if (const ObjectShape* next = shape->withField(key)) {
+            takeShape(next);
+            return slot(next->members().back().slot);
+        }
+        materialize();
+    }
+    return entryFor(key);
+}
+
+bool DictStorage::addShapedMethod(const Value& key, const void* definition) {
+    if (!shape) return false;
+    const ObjectShape* next = shape->withMethod(key, definition);
+    if (!next) return false;
+    takeShape(next);
+    return true;
+}
+
+void DictStorage::growSlots(uint32_t count) {
+    if (moreSlots_.size() < count - kInlineSlots) moreSlots_.resize(count - kInlineSlots);
+}
+
 } // namespace vorn

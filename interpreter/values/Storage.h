@@ -5,6 +5,7 @@
 
 #include "values/EntryArena.h"
 #include "values/FastPaths.h"
+#include "values/ObjectShape.h"
 #include "values/Value.h"
 
 #include <bit>
@@ -190,7 +191,49 @@ public:
     // Prepares room for `count` entries in an empty dictionary.
     void expectEntries(size_t count) { arena_.expect(count); }
 
+    // An object made by a class body starts with a shape: while it has one,
+    // its members are the shape's (methods held by the shape, fields in the
+    // slots) and `entries` is empty. Whatever looks at it as a dictionary
+    // goes through Value::dict(), which first moves the members into
+    // `entries` for good (materialize); the paths of member access that know
+    // shapes use the members where they are.
+    const ObjectShape* shape = nullptr;
+    Value& slot(uint32_t number) {
+        return number < kInlineSlots ? inlineSlots_[number] : moreSlots_[number - kInlineSlots];
+    }
+    // The member `member` of the shape: a field's slot, or the method value
+    // the shape holds.
+    const Value& shapedMember(const ObjectShape::Member& member) {
+        return member.isMethod ? member.method : slot(member.slot);
+    }
+    // Moves the shape's members into `entries`; the object has no shape after.
+    void materialize();
+    // The member `key` (of any kind) for reading, or null when absent; never
+    // materializes.
+    const Value* findMember(const Value& key);
+    // The member `key` for writing in place, or null when absent; a method
+    // held by the shape is first materialized.
+    Value* writableMember(const Value& key);
+    // The member `key` for storing a value, made when absent: a field of the
+    // shape where it has or can take one, otherwise an entry.
+    Value& memberFor(const Value& key);
+    // Adds the method `definition` under `key` (an interned name) to a shaped
+    // object; false when the object has no shape or cannot take the method
+    // into it (the caller stores the method as an entry).
+    bool addShapedMethod(const Value& key, const void* definition);
+    // Gives the object the shape `next`, its shape with one more member; a
+    // new field gets its slot.
+    void takeShape(const ObjectShape* next) {
+        if (next->slotCount() > kInlineSlots) growSlots(next->slotCount());
+        shape = next;
+    }
+
 private:
+    static constexpr uint32_t kInlineSlots = 4;
+    Value inlineSlots_[kInlineSlots];
+    std::vector<Value> moreSlots_;
+    void growSlots(uint32_t count);
+
     // The entries whose keys are interned names, in the order in which they
     // were first found or made here (the first kKnownKeys of them). Objects of
     // one class make and read their fields in one order, so a member is at the

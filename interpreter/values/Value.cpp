@@ -117,7 +117,9 @@ DictStorage* StorageRegistry::adoptDict(const void* pointer) {
     RegistryLock lock;
     if (!registry().dicts.contains(pointer)) return nullptr;
     auto* storage = static_cast<DictStorage*>(const_cast<void*>(pointer));
-    return retainIfAlive(storage) ? storage : nullptr;
+    if (!retainIfAlive(storage)) return nullptr;
+    storage->materialize(); // adopted as a dictionary, it is looked at as one
+    return storage;
 }
 
 size_t StorageRegistry::liveCount() {
@@ -479,7 +481,13 @@ Value Value::adoptDict(const void* storage) {
 Value Value::makeObject() {
     Value v = makeDict();
     v.retag(ValueType::Class);
+    if (fastPaths()) v.payload_.dict->shape = ObjectShape::root();
     return v;
+}
+
+DictStorage* Value::objectAsDict() const {
+    if (payload_.dict) payload_.dict->materialize();
+    return payload_.dict;
 }
 
 // ---------------------------------------------------------------------------

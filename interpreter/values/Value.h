@@ -191,9 +191,15 @@ public:
     void* handle() const { return is(ValueType::Handle) ? payload_.p : nullptr; }
     HandleKind handleKind() const { return static_cast<HandleKind>(header_.flags >> kHandleKindShift); }
     ArrayStorage* array() const { return is(ValueType::Array) ? payload_.array : nullptr; }
+    // A dictionary's or an object's storage as a dictionary: an object
+    // that keeps its members by shape has them moved into its entries first.
     DictStorage* dict() const {
-        return (is(ValueType::Dict) || is(ValueType::Class)) ? payload_.dict : nullptr;
+        if (is(ValueType::Dict)) return payload_.dict;
+        return is(ValueType::Class) ? objectAsDict() : nullptr;
     }
+    // An object's storage as it is, for the member access that knows shapes
+    // and for its address.
+    DictStorage* objectStorage() const { return is(ValueType::Class) ? payload_.dict : nullptr; }
     bool isContainer() const { return header_.type >= 5 && header_.type != 7; } // ARRAY, DICT, CLASS
 
     // --- payload setters: change kind and payload; attributes and path stay ---
@@ -304,6 +310,7 @@ private:
     };
 
     Value& assignShared(const Value& other);
+    DictStorage* objectAsDict() const;
     static Value holding(ValueType type, RefCounted* storage);
     // This value's fields before an assignment, released once the new ones
     // are in place.
