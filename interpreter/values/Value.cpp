@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace vorn {
@@ -348,22 +350,34 @@ bool Value::ownsStringAlone() const {
 void Value::appendString(std::string_view text) {
     if (!is(ValueType::String)) setString(std::string_view());
     if (text.empty()) return;
-    StringRep* rep = payload_.string;
-    size_t oldSize = rep ? rep->size : 0;
-    if (rep && isUniquelyOwned(rep) && rep->capacity - oldSize >= text.size()) {
-        std::memmove(rep->data() + oldSize, text.data(), text.size());
-        rep->size += text.size();
+    const StringRep* rep = payload_.string;
+    if (rep && std::less_equal<const char*>()(rep->data(), text.data()) &&
+        std::less<const char*>()(text.data(), rep->data() + rep->capacity)) {
+        // A part of this string itself, which growing may free.
+        std::string copy(text);
+        std::memcpy(extendString(copy.size()), copy.data(), copy.size());
         return;
     }
-    if (text.size() > StringRep::kMaxSize - oldSize) throw std::length_error("string too long");
-    size_t needed = oldSize + text.size();
+    std::memcpy(extendString(text.size()), text.data(), text.size());
+}
+
+char* Value::extendString(size_t count) {
+    if (!is(ValueType::String)) setString(std::string_view());
+    StringRep* rep = payload_.string;
+    size_t oldSize = rep ? rep->size : 0;
+    if (rep && isUniquelyOwned(rep) && rep->capacity - oldSize >= count) {
+        rep->size += count;
+        return rep->data() + oldSize;
+    }
+    if (count > StringRep::kMaxSize - oldSize) throw std::length_error("string too long");
+    size_t needed = oldSize + count;
     size_t capacity = needed < 16 ? 16 : needed + std::min(needed / 2, StringRep::kMaxSize - needed);
     StringRep* grown = StringRep::create(rep ? rep->view() : std::string_view(), capacity);
-    std::memcpy(grown->data() + oldSize, text.data(), text.size());
     grown->size = needed;
     if (header_.flags & kCounted) releasePayload();
     setPayloadKind(ValueType::String, kCounted);
     payload_.string = grown;
+    return grown->data() + oldSize;
 }
 
 char* Value::mutableStringData() {

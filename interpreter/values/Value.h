@@ -229,6 +229,9 @@ public:
     // Appends to a STRING in place when this value is its only holder (the
     // buffer grows geometrically), copying it first otherwise.
     void appendString(std::string_view text);
+    // Makes a STRING `count` bytes longer, the same way, and gives the
+    // added, unset bytes for the caller to fill.
+    char* extendString(size_t count);
     // A writable view of a STRING's bytes; copies the bytes first if shared.
     char* mutableStringData();
     // Makes this a new STRING of `size` unset bytes (at most
