@@ -85,6 +85,10 @@ struct CodeRunner {
     static void binaryFor(Interpreter& interpreter, const Op& op, Value& result);
     // `binary` made for the one operator `op` where it has its own form.
     static OpHandler binaryHandler(TokenKind op);
+    // A chain of "+" (`a + b + c`, as `(a + b) + c`) ending in `op`: its
+    // plain-number form when it has one, else the operands in turn and a
+    // STRING result made once (RunConcatenation.cpp).
+    static void concatenation(Interpreter& interpreter, const Op& op, Value& result);
     static void logicalNot(Interpreter& interpreter, const Op& op, Value& result);
     static void index(Interpreter& interpreter, const Op& op, Value& result);
     static void indexOperand(Interpreter& interpreter, const Op& op, Value& result);
@@ -164,6 +168,8 @@ struct CodeRunner {
     static void assignLocal(Interpreter& interpreter, const Op& op, Value& result);
     static void storeNumber(Interpreter& interpreter, const Op& op, const Number& number);
     static void assignValue(Interpreter& interpreter, const Op& op, Value& result);
+    // `s = s + x1 + ... + xn`: a STRING that `s` alone holds is extended in
+    // place; anything else is assigned as assignLocal assigns it.
     static void appendLocal(Interpreter& interpreter, const Op& op, Value& result);
     template <TokenKind kOp>
     static void updateLocal(Interpreter& interpreter, const Op& op, Value& result);

@@ -143,15 +143,24 @@ bool isComparison(TokenKind op) {
     }
 }
 
-// `s = s + x` with an `x` that changes no variable: the tree walker appends in
-// place (Interpreter::appendInPlace).
-bool isAppendForm(const AssignNode* node, const NameNode* target) {
-    if (node->value->kind != NodeKind::BinaryOp) return false;
-    auto* sum = static_cast<const BinaryOpNode*>(node->value);
-    if (sum->op() != TokenKind::Plus || sum->left->kind != NodeKind::Name) return false;
-    auto* left = static_cast<const NameNode*>(sum->left);
-    if (left->nameId != target->nameId || left->isGlobal != target->isGlobal || left->isCall) return false;
-    return Interpreter::changesNothing(sum->right);
+bool isPlus(const SyntaxNode* node) {
+    return node->kind == NodeKind::BinaryOp && static_cast<const BinaryOpNode*>(node)->op() == TokenKind::Plus;
+}
+
+// `s = s + x1 + ... + xn` (just `s = s + x` when `chains` is false) where no
+// operand after `s` changes a variable: CodeRunner::appendLocal extends the
+// string in place.
+bool isAppendForm(const AssignNode* node, const NameNode* target, bool chains) {
+    const SyntaxNode* first = node->value;
+    size_t links = 0;
+    for (; isPlus(first); ++links) {
+        auto* sum = static_cast<const BinaryOpNode*>(first);
+        if (!Interpreter::changesNothing(sum->right)) return false;
+        first = sum->left;
+    }
+    if (links == 0 || (links > 1 && !chains) || first->kind != NodeKind::Name) return false;
+    auto* name = static_cast<const NameNode*>(first);
+    return name->nameId == target->nameId && name->isGlobal == target->isGlobal && !name->isCall;
 }
 
 // Whether evaluating `node` surely changes no variable; a small depth keeps
@@ -399,7 +408,8 @@ private:
             return &op;
         }
         if (!isValueOperator(kind)) return tree(node, asOperand);
-        Op& op = make(CodeRunner::binaryHandler(kind), node);
+        bool chain = fast_ && kind == TokenKind::Plus && isPlus(node->left);
+        Op& op = make(chain ? CodeRunner::concatenation : CodeRunner::binaryHandler(kind), node);
         op.op = kind;
         op.left = operand(node->left, depth + 1);
         op.right = operand(node->right, depth + 1);
@@ -454,7 +464,7 @@ private:
         }
         if (!isLocalName(node->target)) return tree(node, asOperand);
         auto* target = static_cast<const NameNode*>(node->target);
-        Op& op = make(isAppendForm(node, target) ? CodeRunner::appendLocal : CodeRunner::assignLocal, node);
+        Op& op = make(isAppendForm(node, target, fast_) ? CodeRunner::appendLocal : CodeRunner::assignLocal, node);
         op.name = target->nameId;
         op.slot = slotOf(op.name);
         op.right = operand(node->value, depth + 1);

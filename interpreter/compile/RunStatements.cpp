@@ -282,18 +282,6 @@ bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& resul
     return true;
 }
 
-// `s = s + x` where `x` changes no variable: a string that `s` alone holds is
-// appended to in place, by the tree walker; anything else is an ordinary
-// assignment.
-void CodeRunner::appendLocal(Interpreter& interpreter, const Op& op, Value& result) {
-    const Value* variable = interpreter.slotValue(op.slot, op.name);
-    if (variable->is(ValueType::String) && variable->ownsStringAlone()) {
-        interpreter.evaluate(op.node, result);
-        return;
-    }
-    assignLocal(interpreter, op, result);
-}
-
 inline bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Value& result) {
     if (condition.localTest && !interpreter.stopped_) {
         const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);

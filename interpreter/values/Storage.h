@@ -259,14 +259,16 @@ private:
     uint32_t remember(const StringRep* text, Map::iterator entry);
 
     // The entry of a STRING key that holds the text of the visited entry's
-    // key (the same buffer), or null. The node is alive while nothing was
-    // removed since it was noted.
+    // key (the same buffer, or the same short text), or null. The node is
+    // alive while nothing was removed since it was noted.
     const Map::iterator* visitedEntryOf(const Value& key) const {
         if (visitedRemovals_ != removals) return nullptr;
         std::string_view text = key.str();
         std::string_view visitedText = visited_->first.str();
-        if (text.data() != visitedText.data() || text.size() != visitedText.size() ||
-            !key.is(ValueType::String) || !visited_->first.is(ValueType::String))
+        if (text.size() != visitedText.size() || !key.is(ValueType::String) || !visited_->first.is(ValueType::String))
+            return nullptr;
+        // A short text is kept inside each value that holds it: the same bytes.
+        if (text.data() != visitedText.data() && (text.size() > Value::kInlineTextSize || text != visitedText))
             return nullptr;
         return &visited_;
     }

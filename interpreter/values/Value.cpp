@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace vorn {
@@ -328,11 +330,30 @@ void Value::setString(std::string_view text) {
         payload_.string = shared;
         return;
     }
+    if (text.size() <= kInlineTextSize) {
+        setInlineText(text.data(), text.size(), text.size());
+        return;
+    }
     // `text` may point into this value's own buffer: build the new one first.
     StringRep* rep = StringRep::create(text, text.size());
     if (header_.flags & kCounted) releasePayload();
     setPayloadKind(ValueType::String, kCounted);
     payload_.string = rep;
+}
+
+char* Value::setInlineText(const char* text, size_t known, size_t size) {
+    char bytes[kInlineTextSize] = {};
+    if (known > 0) std::memcpy(bytes, text, known); // before the payload is written over
+    if (header_.flags & kCounted) releasePayload();
+    setPayloadKind(ValueType::String, static_cast<uint8_t>(kInlineText | (size << kHandleKindShift)));
+    std::memcpy(payload_.bytes, bytes, kInlineTextSize);
+    return payload_.bytes;
+}
+
+std::string_view Value::ownBytes() const {
+    if (!is(ValueType::String)) return {};
+    if (header_.flags & kInlineText) return {payload_.bytes, kInlineTextSize};
+    return payload_.string ? std::string_view(payload_.string->data(), payload_.string->capacity) : std::string_view();
 }
 
 Value Value::internedName(std::string_view text, NameId id) {
@@ -344,32 +365,51 @@ Value Value::internedName(std::string_view text, NameId id) {
 }
 
 bool Value::ownsStringAlone() const {
-    return is(ValueType::String) && payload_.string && isUniquelyOwned(payload_.string);
+    if (!is(ValueType::String)) return false;
+    if (header_.flags & kInlineText) return true;
+    return payload_.string && isUniquelyOwned(payload_.string);
 }
 
 void Value::appendString(std::string_view text) {
     if (!is(ValueType::String)) setString(std::string_view());
     if (text.empty()) return;
-    StringRep* rep = payload_.string;
-    size_t oldSize = rep ? rep->size : 0;
-    if (rep && isUniquelyOwned(rep) && rep->capacity - oldSize >= text.size()) {
-        std::memmove(rep->data() + oldSize, text.data(), text.size());
-        rep->size += text.size();
+    std::string_view own = ownBytes();
+    if (!own.empty() && std::less_equal<const char*>()(own.data(), text.data()) &&
+        std::less<const char*>()(text.data(), own.data() + own.size())) {
+        // A part of this string itself, which growing may move or free.
+        std::string copy(text);
+        std::memcpy(extendString(copy.size()), copy.data(), copy.size());
         return;
     }
-    if (text.size() > StringRep::kMaxSize - oldSize) throw std::length_error("string too long");
-    size_t needed = oldSize + text.size();
+    std::memcpy(extendString(text.size()), text.data(), text.size());
+}
+
+char* Value::extendString(size_t count) {
+    if (!is(ValueType::String)) setString(std::string_view());
+    if (header_.flags & kCounted) { // a buffer held alone with room: the common case of a growing string
+        StringRep* rep = payload_.string;
+        if (isUniquelyOwned(rep) && rep->capacity - rep->size >= count) {
+            rep->size += count;
+            return rep->data() + rep->size - count;
+        }
+    }
+    std::string_view old = str();
+    if (count > StringRep::kMaxSize - old.size()) throw std::length_error("string too long");
+    size_t needed = old.size() + count;
+    if (needed <= kInlineTextSize) return setInlineText(old.data(), old.size(), needed) + old.size();
     size_t capacity = needed < 16 ? 16 : needed + std::min(needed / 2, StringRep::kMaxSize - needed);
-    StringRep* grown = StringRep::create(rep ? rep->view() : std::string_view(), capacity);
-    std::memcpy(grown->data() + oldSize, text.data(), text.size());
+    StringRep* grown = StringRep::create(old, capacity);
     grown->size = needed;
     if (header_.flags & kCounted) releasePayload();
     setPayloadKind(ValueType::String, kCounted);
     payload_.string = grown;
+    return grown->data() + old.size();
 }
 
 char* Value::mutableStringData() {
-    if (!is(ValueType::String) || !payload_.string) return nullptr;
+    if (!is(ValueType::String)) return nullptr;
+    if (header_.flags & kInlineText) return payload_.bytes;
+    if (!payload_.string) return nullptr;
     if (!isUniquelyOwned(payload_.string)) {
         StringRep* copy = StringRep::create(payload_.string->view(), payload_.string->size);
         if (header_.flags & kCounted) releasePayload();
@@ -380,6 +420,7 @@ char* Value::mutableStringData() {
 }
 
 char* Value::setStringToFill(size_t size) {
+    if (size <= kInlineTextSize) return setInlineText(nullptr, 0, size);
     StringRep* rep = StringRep::create(std::string_view(), size);
     rep->size = size;
     if (header_.flags & kCounted) releasePayload();
@@ -389,11 +430,15 @@ char* Value::setStringToFill(size_t size) {
 }
 
 void Value::shortenFilledString(size_t size) {
-    StringRep* rep = payload_.string;
-    if (size <= 1) // the shared one-byte and empty texts, as setString makes them
-        setString(std::string_view(rep->data(), size));
-    else
-        rep->size = std::min(size, rep->size);
+    std::string_view text = str();
+    if (size <= 1) { // the shared one-byte and empty texts, as setString makes them
+        setString(text.substr(0, size));
+    } else if (header_.flags & kInlineText) {
+        size = std::min(size, text.size());
+        header_.flags = static_cast<uint8_t>(kInlineText | (size << kHandleKindShift));
+    } else {
+        payload_.string->size = std::min(size, payload_.string->size);
+    }
 }
 
 // ---------------------------------------------------------------------------

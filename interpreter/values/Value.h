@@ -12,7 +12,10 @@
 // deep structure never exhausts the stack. The empty string and the 256
 // one-byte strings need no storage of their own: they are shared constants
 // that are not counted, so splitting a text into bytes allocates nothing per
-// piece.
+// piece. Other strings of up to kInlineTextSize bytes (words, keys, numbers
+// as text) are kept in the payload word itself: no buffer to allocate, count
+// or free. Their bytes move with the value, so a view of a string's text
+// (str) is valid while the value it was taken from lives unchanged.
 //
 // The attribute list has a fixed, small set of keys ("name", "global",
 // "func_type" and the iterator marks), so it is kept as bits and one NameId.
@@ -183,8 +186,13 @@ public:
     std::string_view str() const;
     // The text of an interned name (never freed): its address identifies it.
     const StringRep* permanentText() const {
-        return (is(ValueType::String) && payload_.string && payload_.string->internedId) ? payload_.string : nullptr;
+        return (is(ValueType::String) && !(header_.flags & kInlineText) && payload_.string &&
+                payload_.string->internedId)
+                   ? payload_.string
+                   : nullptr;
     }
+    // The longest string kept inside the value.
+    static constexpr size_t kInlineTextSize = 8;
     // A STRING holding its own copy of `text`, marked as the interned name
     // `id` (InternedStrings only).
     static Value internedName(std::string_view text, NameId id);
@@ -235,6 +243,9 @@ public:
     // Appends to a STRING in place when this value is its only holder (the
     // buffer grows geometrically), copying it first otherwise.
     void appendString(std::string_view text);
+    // Makes a STRING `count` bytes longer, the same way, and gives the
+    // added, unset bytes for the caller to fill.
+    char* extendString(size_t count);
     // A writable view of a STRING's bytes; copies the bytes first if shared.
     char* mutableStringData();
     // Makes this a new STRING of `size` unset bytes (at most
@@ -243,7 +254,7 @@ public:
     char* setStringToFill(size_t size);
     // Keeps the first `size` bytes of a STRING made by setStringToFill.
     void shortenFilledString(size_t size);
-    // True when this value is the only holder of its string buffer.
+    // True when this value is the only holder of its string's bytes.
     bool ownsStringAlone() const;
 
     // --- reset ------------------------------------------------------------------
@@ -290,6 +301,7 @@ public:
 private:
     friend struct PathNode;
     static constexpr uint8_t kCounted = 1;
+    static constexpr uint8_t kInlineText = 2; // a STRING in the payload, its size in the bits of the handle kind
     static constexpr int kHandleKindShift = 4;
 
     struct Header {
@@ -305,6 +317,7 @@ private:
         void* p;
         RefCounted* ref;
         StringRep* string;
+        char bytes[kInlineTextSize];
         ArrayStorage* array;
         DictStorage* dict;
     };
@@ -340,6 +353,12 @@ private:
         header_.flags = flags;
     }
     RefCounted* pathRef() const;
+    // Makes this a STRING of `size` bytes (at most kInlineTextSize) kept
+    // inside, the first `known` of them copied from `text`, which may lie in
+    // this value's own bytes; gives the bytes.
+    char* setInlineText(const char* text, size_t known, size_t size);
+    // This string's bytes and their room, for telling whether a text lies in them.
+    std::string_view ownBytes() const;
     void releasePayload(); // the payload is counted
     void releasePath();
 
@@ -349,6 +368,7 @@ private:
 };
 
 static_assert(sizeof(void*) != 8 || sizeof(Value) == 24, "a value is three words");
+static_assert(Value::kInlineTextSize < 16, "an inline string's size fits the four bits of the handle kind");
 
 // A shared, immutable list of index keys: outermost first when walked from the
 // root, stored innermost first (each node points at its parent).
@@ -370,7 +390,9 @@ struct PathNode : RefCounted {
 inline RefCounted* Value::pathRef() const { return path_; }
 
 inline std::string_view Value::str() const {
-    return (is(ValueType::String) && payload_.string) ? payload_.string->view() : std::string_view();
+    if (!is(ValueType::String)) return {};
+    if (header_.flags & kInlineText) return {payload_.bytes, static_cast<size_t>(header_.flags >> kHandleKindShift)};
+    return payload_.string ? payload_.string->view() : std::string_view();
 }
 
 // Free helpers on values.

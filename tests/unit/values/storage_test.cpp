@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace vorn {
 namespace {
 
@@ -97,18 +99,44 @@ TEST_F(StorageTest, AVeryDeepChainIsFreedWithoutRecursion) {
 }
 
 TEST_F(StorageTest, StringsAreCopiedBeforeAChangeWhenShared) {
-    Value original("abc");
+    Value original("abcdefghijk"); // longer than a value keeps inside
     Value copy = original;
     EXPECT_FALSE(original.ownsStringAlone());
     copy.appendString("d");
-    EXPECT_EQ(original.str(), "abc");
-    EXPECT_EQ(copy.str(), "abcd");
+    EXPECT_EQ(original.str(), "abcdefghijk");
+    EXPECT_EQ(copy.str(), "abcdefghijkd");
     EXPECT_TRUE(copy.ownsStringAlone());
 
     Value other = original;
     other.mutableStringData()[0] = 'X';
+    EXPECT_EQ(original.str(), "abcdefghijk");
+    EXPECT_EQ(other.str(), "Xbcdefghijk");
+}
+
+// Strings of up to kInlineTextSize bytes live in the value: each copy has
+// bytes of its own, and growing past that size moves them to a buffer.
+TEST_F(StorageTest, ShortStringsAreKeptInsideTheValue) {
+    Value original("abc");
+    Value copy = original;
+    EXPECT_NE(copy.str().data(), original.str().data());
+    EXPECT_TRUE(original.ownsStringAlone());
+    copy.mutableStringData()[0] = 'X';
     EXPECT_EQ(original.str(), "abc");
-    EXPECT_EQ(other.str(), "Xbc");
+    EXPECT_EQ(copy.str(), "Xbc");
+
+    Value text(std::string_view("a\0cdefgh", Value::kInlineTextSize));
+    text.setString(text.str().substr(1, 4)); // its own bytes
+    EXPECT_EQ(text.str(), std::string_view("\0cde", 4));
+    text.appendString(text.str()); // its own bytes, still inside
+    EXPECT_EQ(text.str(), std::string_view("\0cde\0cde", 8));
+    text.appendString(text.str()); // its own bytes, moved to a buffer
+    EXPECT_EQ(text.str(), std::string_view("\0cde\0cde\0cde\0cde", 16));
+
+    Value number(7);
+    std::memcpy(number.extendString(3), "xyz", 3);
+    EXPECT_EQ(number.str(), "xyz");
+    Value moved = std::move(number);
+    EXPECT_EQ(moved.str(), "xyz");
 }
 
 TEST_F(StorageTest, AStringHeldAloneGrowsInPlace) {
