@@ -128,7 +128,6 @@ struct CodeRunner {
     // the arguments being local variables or literals.
     static bool numberTableMethod(Interpreter& interpreter, const Op& op, Number& out);
     // Their forms for a dictionary walk's steps (RunMembers.cpp).
-    static void bindIteratorStep(Op& op);
     static void localIteratorNext(Interpreter& interpreter, const Op& op, Value& result);
     static void localIteratorStep(Interpreter& interpreter, const Op& op, Value& result);
     static const Value* advanceLocalWalk(Interpreter& interpreter, const Op& op, Value& result);
@@ -145,7 +144,6 @@ struct CodeRunner {
     // (Lib_Dict::getInto); anything else is assignLocal.
     static void assignDictPair(Interpreter& interpreter, const Op& op, Value& result);
     // Its form for a dictionary and an iterator in local variables (RunMembers.cpp).
-    static void bindWalkPair(Op& op);
     static void assignWalkPair(Interpreter& interpreter, const Op& op, Value& result);
     static bool isDictPairCall(const Op& op);
     // The rows of a called member's method code, or null for a name of no table.
@@ -208,11 +206,7 @@ struct CodeRunner {
     static bool numberLocal(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberGlobal(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberNot(Interpreter& interpreter, const Op& op, Number& out);
-    // How an operator's plain-number form reads an operand: a local
-    // variable's slot, a literal, an element of a local array at a local
-    // index, the product of two local variables, or the operand's own
-    // plain-number form.
-    enum class Operand : uint8_t { Local, Constant, LocalElement, LocalProduct, Other };
+    using Operand = vorn::Operand; // Opcodes.h
     // The plain-number form of the operator `op` made for its operands'
     // kinds; null for an operator that takes no numbers.
     static NumberHandler numberHandler(Operand left, Operand right, TokenKind op);

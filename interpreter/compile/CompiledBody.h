@@ -9,13 +9,14 @@
 // (parameters first, then `self` for a class, then the rest in order of first
 // use), UNDEFINED until assigned, which reads exactly as a variable that does
 // not exist. Constructs that the compiled form does not cover are kept as
-// "tree" operations that hand their node to the tree walker, so every
+// Tree operations that hand their node to the tree walker, so every
 // behaviour stays the walker's.
 //
 // A compiled body is immutable once built: several interpreters may run it at
 // once.
 #pragma once
 
+#include "compile/Opcodes.h"
 #include "parser/SyntaxNode.h"
 #include "values/Value.h"
 
@@ -39,49 +40,61 @@ struct Number;
 // number: false (having changed nothing) when it is not one.
 using NumberHandler = bool (*)(Interpreter& interpreter, const Op& op, Number& out);
 
+// One compiled operation. `code` says what it does and `form` which
+// plain-number form it has; `run` and `number` are the handlers chosen for
+// them (a family such as Binary has one per operator), so that running
+// needs no dispatch. Decisions about an operation look at the codes.
 struct Op {
     OpHandler run = nullptr;
     NumberHandler number = nullptr; // where the expression has a plain-number form
     const SyntaxNode* node = nullptr; // the node it was compiled from
+    OpCode code = OpCode::Tree;
+    NumberForm form = NumberForm::None;
+    // How an Operator form (and a fused store) reads its operands.
+    Operand leftKind = Operand::Other;
+    Operand rightKind = Operand::Other;
+    bool operandOnly : 1 = false;  // a member read for its value alone
+    bool numericStore : 1 = false; // an assignment of an operator with a plain-number form
+    // A comparison of a local variable with a local variable or a literal,
+    // which conditions test directly when both are INTs.
+    bool localTest : 1 = false;
+    // A comparison of an operand that has only its own plain-number form
+    // (a call, a member, an operator) with an INT literal, which conditions
+    // test with that form directly.
+    bool literalTest : 1 = false;
+    // An index or member access whose left side is a local variable that the
+    // rest of the access cannot change: the variable is read where it lives.
+    // On an element assignment: the target's root is the local in `slot`.
+    bool borrowLeft : 1 = false;
+    // A member call whose arguments are all local variables or literals: a
+    // table method may read the variables where they live.
+    bool lendArguments : 1 = false;
+    bool privateMember : 1 = false; // a member call whose name marks a private member
     TokenKind op = TokenKind::Plus;   // a binary operator
     uint32_t slot = 0;                // a local variable's frame slot
     NameId name = 0;                  // and its name
     uint32_t site = 0;                // a member access's place in the member cache (MemberCache.h)
-    bool operandOnly = false;         // a member read for its value alone
-    bool numericStore = false;        // an assignment of an operator with a plain-number form
-    // A comparison of a local variable with a local variable or a literal,
-    // which conditions test directly when both are INTs.
-    bool localTest = false;
-    // A comparison of an operand that has only its own plain-number form
-    // (a call, a member, an operator) with an INT literal, which conditions
-    // test with that form directly.
-    bool literalTest = false;
-    // An operator on values with a plain-number form: when that form applies,
-    // the operation's value is that plain number.
-    bool numberValue = false;
-    // An index or member access whose left side is a local variable that the
-    // rest of the access cannot change: the variable is read where it lives.
-    // On an element assignment: the target's root is the local in `slot`.
-    bool borrowLeft = false;
-    // A member call whose arguments are all local variables or literals: a
-    // table method may read the variables where they live.
-    bool lendArguments = false;
-    bool privateMember = false; // a member call whose name marks a private member
     const Op* left = nullptr;
-    const Op* right = nullptr;
+    const Op* right = nullptr;        // for a for loop: its init, as a Block
     std::vector<const Op*> list;   // statements, a loop's body or arguments
     std::vector<const Op*> other;  // the else branch or a loop's step
-    std::vector<const Op*> init;   // a for loop's init
     Value constant;                // a literal's value, made once
-    const FunctionDefNode* callee = nullptr;
     // A member's name as a shared STRING (lives as long as the process); on an
     // element assignment, only where the field may be stored without a check.
     const Value* key = nullptr;
-    const LibraryFunction* library = nullptr; // _fun with a literal name: the function, or null if none
-    // A method call on a local variable by a known method code: the method's
-    // rows in the string, array and dictionary tables.
-    const TableRows* methods = nullptr;
+    union {
+        const FunctionDefNode* callee = nullptr;  // Call, CallWithDefaults, CallBound, Construct
+        const LibraryFunction* library;           // LibraryCall: the function, or null if none
+        // TableMethod and its forms: the method's rows in the string, array
+        // and dictionary tables.
+        const TableRows* methods;
+    };
+
+    // An operator whose value is its plain number when that form applies.
+    bool numberValue() const { return code == OpCode::Binary && number; }
 };
+
+static_assert(sizeof(void*) != 8 || sizeof(Op) <= 152, "an operation stays within 152 bytes");
 
 struct CompiledBody {
     // The names of the frame's slots; the first `paramCount` are the

@@ -113,22 +113,22 @@ bool isElementTarget(const SyntaxNode* node) {
 }
 
 // How an operator's plain-number form reads `operand`, which has one.
-CodeRunner::Operand numberOperand(const Op* operand) {
-    if (operand->run == CodeRunner::local) return CodeRunner::Operand::Local;
-    if (operand->number == CodeRunner::numberConstant) return CodeRunner::Operand::Constant;
-    if (operand->number == CodeRunner::numberLocalElement) return CodeRunner::Operand::LocalElement;
-    if (operand->number && operand->op == TokenKind::Star && operand->left && operand->right &&
-        operand->left->run == CodeRunner::local && operand->right->run == CodeRunner::local)
-        return CodeRunner::Operand::LocalProduct;
-    return CodeRunner::Operand::Other;
+Operand numberOperand(const Op* operand) {
+    if (operand->code == OpCode::Local) return Operand::Local;
+    if (operand->form == NumberForm::Constant) return Operand::Constant;
+    if (operand->form == NumberForm::LocalElement) return Operand::LocalElement;
+    if (operand->form == NumberForm::Operator && operand->op == TokenKind::Star &&
+        operand->left->code == OpCode::Local && operand->right->code == OpCode::Local)
+        return Operand::LocalProduct;
+    return Operand::Other;
 }
 
 // `value`, compiled from `node`, is `name op literal` for an operator on
 // values, its operands read as plain numbers.
 bool isUpdateOf(const SyntaxNode* node, const Op* value, NameId name) {
     return node->kind == NodeKind::BinaryOp && isValueOperator(static_cast<const BinaryOpNode*>(node)->op()) &&
-           value->left->run == CodeRunner::local && value->left->name == name &&
-           value->right->number == CodeRunner::numberConstant;
+           value->left->code == OpCode::Local && value->left->name == name &&
+           value->right->form == NumberForm::Constant;
 }
 
 bool isComparison(TokenKind op) {
@@ -190,25 +190,27 @@ public:
     // A loop's body: the loop drops the values of its statements, so a walk's
     // step there is made without one.
     std::vector<const Op*> loopBody(const NodeList& nodes) {
-        std::vector<const Op*> ops = statements(nodes);
-        if (!fast_) return ops;
-        for (const Op* op : ops)
-            if (op->run == CodeRunner::localIteratorNext)
-                const_cast<Op*>(op)->run = CodeRunner::localIteratorStep; // made here, in body_.ops
+        std::vector<const Op*> ops;
+        ops.reserve(nodes.size());
+        for (const SyntaxNode* node : nodes) {
+            Op* op = statement(node);
+            if (fast_ && op->code == OpCode::IteratorNext) become(*op, OpCode::IteratorStep, CodeRunner::localIteratorStep);
+            ops.push_back(op);
+        }
         return ops;
     }
 
-    const Op* statement(const SyntaxNode* node) {
+    Op* statement(const SyntaxNode* node) {
         if (!node) return value(node, 0);
         switch (node->kind) {
         case NodeKind::Block: {
-            Op& op = make(CodeRunner::block, node);
+            Op& op = make(OpCode::Block, CodeRunner::block, node);
             op.list = statements(static_cast<const BlockNode*>(node)->statements);
             return &op;
         }
         case NodeKind::IfStmt: {
             auto* statement = static_cast<const IfStmtNode*>(node);
-            Op& op = make(CodeRunner::ifStatement, node);
+            Op& op = make(OpCode::If, CodeRunner::ifStatement, node);
             op.left = operand(statement->condition, 0);
             op.list = statements(statement->thenStatements);
             op.other = statements(statement->elseStatements);
@@ -216,44 +218,62 @@ public:
         }
         case NodeKind::WhileStmt: {
             auto* statement = static_cast<const WhileStmtNode*>(node);
-            Op& op = make(CodeRunner::whileStatement, node);
+            Op& op = make(OpCode::While, CodeRunner::whileStatement, node);
             op.left = operand(statement->condition, 0);
             op.list = loopBody(statement->body);
-            if (OpHandler compare = fast_ ? CodeRunner::whileCompareHandler(*op.left) : nullptr) op.run = compare;
+            if (OpHandler compare = fast_ ? CodeRunner::whileCompareHandler(*op.left) : nullptr)
+                become(op, OpCode::WhileCompare, compare);
             return &op;
         }
         case NodeKind::ForStmt: {
             auto* statement = static_cast<const ForStmtNode*>(node);
-            Op& op = make(CodeRunner::forStatement, node);
+            Op& op = make(OpCode::For, CodeRunner::forStatement, node);
             op.left = operand(statement->condition, 0);
-            op.init = statements(statement->init);
+            // The init's statements, run by the loop itself (never as a block).
+            Op& init = make(OpCode::Block, CodeRunner::block, node);
+            init.list = statements(statement->init);
+            op.right = &init;
             op.other = statements(statement->step);
             op.list = loopBody(statement->body);
-            if (OpHandler counting = fast_ ? CodeRunner::countingForHandler(op) : nullptr) op.run = counting;
+            if (OpHandler counting = fast_ ? CodeRunner::countingForHandler(op) : nullptr)
+                become(op, OpCode::CountingFor, counting);
             return &op;
         }
         case NodeKind::Return: {
-            Op& op = make(CodeRunner::returnStatement, node);
+            Op& op = make(OpCode::Return, CodeRunner::returnStatement, node);
             op.left = value(static_cast<const ReturnNode*>(node)->value, 0);
             return &op;
         }
-        case NodeKind::Break: return &make(CodeRunner::breakStatement, node);
-        case NodeKind::Continue: return &make(CodeRunner::continueStatement, node);
+        case NodeKind::Break: return &make(OpCode::Break, CodeRunner::breakStatement, node);
+        case NodeKind::Continue: return &make(OpCode::Continue, CodeRunner::continueStatement, node);
         default: return value(node, 0);
         }
     }
 
     // An expression whose value keeps its index path and attributes.
-    const Op* value(const SyntaxNode* node, int depth) { return expression(node, false, depth); }
+    Op* value(const SyntaxNode* node, int depth) { return expression(node, false, depth); }
     // An expression used for its value alone (Interpreter::evaluateOperand).
-    const Op* operand(const SyntaxNode* node, int depth) { return expression(node, true, depth); }
+    Op* operand(const SyntaxNode* node, int depth) { return expression(node, true, depth); }
 
 private:
-    Op& make(OpHandler run, const SyntaxNode* node) {
+    Op& make(OpCode code, OpHandler run, const SyntaxNode* node) {
         Op& op = body_.ops.emplace_back();
-        op.run = run;
+        become(op, code, run);
         op.node = node;
         return op;
+    }
+
+    // `op` does what `code` names, through `run` (the code's handler, or the
+    // one made for this operation's operator or operands).
+    static void become(Op& op, OpCode code, OpHandler run) {
+        op.code = code;
+        op.run = run;
+    }
+
+    // `op` also has the plain-number form `form`, computed by `number`.
+    static void giveForm(Op& op, NumberForm form, NumberHandler number) {
+        op.form = form;
+        op.number = number;
     }
 
     // The member cache site of `receiver.member`: one for each member of each
@@ -272,21 +292,22 @@ private:
     }
 
     Op* tree(const SyntaxNode* node, bool asOperand) {
-        return &make(asOperand ? CodeRunner::treeOperand : CodeRunner::tree, node);
+        return asOperand ? &make(OpCode::TreeOperand, CodeRunner::treeOperand, node)
+                         : &make(OpCode::Tree, CodeRunner::tree, node);
     }
 
-    const Op* expression(const SyntaxNode* node, bool asOperand, int depth) {
+    Op* expression(const SyntaxNode* node, bool asOperand, int depth) {
         if (!node || depth > kMaxCompileDepth) return tree(node, asOperand);
         switch (node->kind) {
         case NodeKind::NullLiteral: {
-            Op& op = make(CodeRunner::constant, node);
+            Op& op = make(OpCode::Constant, CodeRunner::constant, node);
             op.constant.setNull();
             return &op;
         }
         case NodeKind::NumberLiteral: {
             auto* number = static_cast<const NumberLiteralNode*>(node);
-            Op& op = make(CodeRunner::constant, node);
-            if (fast_) op.number = CodeRunner::numberConstant;
+            Op& op = make(OpCode::Constant, CodeRunner::constant, node);
+            if (fast_) giveForm(op, NumberForm::Constant, CodeRunner::numberConstant);
             if (number->numberKind == 0)
                 op.constant.setInt(number->intValue);
             else
@@ -294,24 +315,24 @@ private:
             return &op;
         }
         case NodeKind::BoolLiteral: {
-            Op& op = make(CodeRunner::constant, node);
-            if (fast_) op.number = CodeRunner::numberConstant;
+            Op& op = make(OpCode::Constant, CodeRunner::constant, node);
+            if (fast_) giveForm(op, NumberForm::Constant, CodeRunner::numberConstant);
             op.constant.setInt(static_cast<const BoolLiteralNode*>(node)->value ? 1 : 0);
             return &op;
         }
         case NodeKind::StringLiteral: {
-            Op& op = make(CodeRunner::constant, node);
+            Op& op = make(OpCode::Constant, CodeRunner::constant, node);
             op.constant.setString(static_cast<const StringLiteralNode*>(node)->text);
             return &op;
         }
         case NodeKind::Name: {
             if (!isLocalName(node)) {
                 Op* op = tree(node, asOperand);
-                if (fast_ && isVariableRead(node)) op->number = CodeRunner::numberGlobal;
+                if (fast_ && isVariableRead(node)) giveForm(*op, NumberForm::Global, CodeRunner::numberGlobal);
                 return op;
             }
-            Op& op = make(CodeRunner::local, node);
-            if (fast_) op.number = CodeRunner::numberLocal;
+            Op& op = make(OpCode::Local, CodeRunner::local, node);
+            if (fast_) giveForm(op, NumberForm::Local, CodeRunner::numberLocal);
             op.name = static_cast<const NameNode*>(node)->nameId;
             op.slot = slotOf(op.name);
             return &op;
@@ -323,20 +344,21 @@ private:
             if (!call->target || call->noParens) return tree(node, asOperand);
             // No more arguments than parameters, few enough for the native stack.
             size_t params = call->target->params.size();
-            OpHandler handler = CodeRunner::callBound;
+            Op& op = make(OpCode::CallBound, CodeRunner::callBound, node);
             if (call->target->kind == NodeKind::ClassDef)
-                handler = CodeRunner::construct;
-            else if (fast_ && params <= InlineArguments::kCapacity && call->args.size() <= params)
-                handler = call->args.size() == params ? CodeRunner::call : CodeRunner::callWithDefaults;
-            Op& op = make(handler, node);
+                become(op, OpCode::Construct, CodeRunner::construct);
+            else if (fast_ && params <= InlineArguments::kCapacity && call->args.size() == params)
+                become(op, OpCode::Call, CodeRunner::call);
+            else if (fast_ && params <= InlineArguments::kCapacity && call->args.size() < params)
+                become(op, OpCode::CallWithDefaults, CodeRunner::callWithDefaults);
             op.callee = call->target;
             for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
-            if (handler == CodeRunner::call && CodeRunner::returnsOnlyNumbers(call->target))
-                op.number = CodeRunner::numberCall;
+            if (op.code == OpCode::Call && CodeRunner::returnsOnlyNumbers(call->target))
+                giveForm(op, NumberForm::Call, CodeRunner::numberCall);
             return &op;
         }
         case NodeKind::ArrayLiteral: {
-            Op& op = make(CodeRunner::arrayLiteral, node);
+            Op& op = make(OpCode::ArrayLiteral, CodeRunner::arrayLiteral, node);
             for (const SyntaxNode* element : static_cast<const ArrayLiteralNode*>(node)->elements)
                 op.list.push_back(value(element, depth + 1));
             return &op;
@@ -344,15 +366,15 @@ private:
         case NodeKind::BuiltinCall: {
             auto* call = static_cast<const BuiltinCallNode*>(node);
             if (call->builtin == BuiltinId::Len && call->args.size() == 1) {
-                Op& op = make(CodeRunner::length, node);
+                Op& op = make(OpCode::Length, CodeRunner::length, node);
                 op.right = value(call->args[0], depth + 1);
-                if (fast_ && op.right->run == CodeRunner::local) op.number = CodeRunner::numberLength;
+                if (fast_ && op.right->code == OpCode::Local) giveForm(op, NumberForm::Length, CodeRunner::numberLength);
                 return &op;
             }
             if (call->builtin != BuiltinId::Fun || call->args.empty() || !call->args[0] ||
                 call->args[0]->kind != NodeKind::StringLiteral)
                 return tree(node, asOperand);
-            Op& op = make(CodeRunner::libraryCall, node);
+            Op& op = make(OpCode::LibraryCall, CodeRunner::libraryCall, node);
             op.library = findLibraryFunction(static_cast<const StringLiteralNode*>(call->args[0])->text);
             for (size_t i = 1; i < call->args.size(); ++i) op.list.push_back(value(call->args[i], depth + 1));
             return &op;
@@ -361,71 +383,78 @@ private:
         }
     }
 
-    const Op* binary(const BinaryOpNode* node, bool asOperand, int depth) {
+    Op* binary(const BinaryOpNode* node, bool asOperand, int depth) {
         TokenKind kind = node->op();
         if (kind == TokenKind::LBracket) {
-            Op& op = make(asOperand ? CodeRunner::indexOperand : CodeRunner::index, node);
+            Op& op = asOperand ? make(OpCode::IndexOperand, CodeRunner::indexOperand, node)
+                               : make(OpCode::Index, CodeRunner::index, node);
             op.left = expression(node->left, asOperand, depth + 1);
             op.right = operand(node->right, depth + 1);
             if (!fast_) return &op;
-            if (asOperand && isVariableRead(node->left) && op.right->number) op.number = CodeRunner::numberElement;
-            if (op.number && op.left->run == CodeRunner::local && op.right->run == CodeRunner::local)
-                op.number = CodeRunner::numberLocalElement;
-            op.borrowLeft = op.left->run == CodeRunner::local && isPure(node->right);
-            if (asOperand && op.left->run == CodeRunner::local && op.right->run != CodeRunner::local &&
-                CodeRunner::isPeekable(*op.right))
-                op.number = CodeRunner::numberLocalEntry;
+            bool localLeft = op.left->code == OpCode::Local;
+            if (asOperand && isVariableRead(node->left) && op.right->number)
+                giveForm(op, localLeft && op.right->code == OpCode::Local ? NumberForm::LocalElement
+                                                                          : NumberForm::Element,
+                         localLeft && op.right->code == OpCode::Local ? CodeRunner::numberLocalElement
+                                                                      : CodeRunner::numberElement);
+            op.borrowLeft = localLeft && isPure(node->right);
+            if (asOperand && localLeft && op.right->code != OpCode::Local && CodeRunner::isPeekable(*op.right))
+                giveForm(op, NumberForm::LocalEntry, CodeRunner::numberLocalEntry);
             return &op;
         }
         if (kind == TokenKind::Dot) {
             auto* member = static_cast<const MemberNode*>(node->right);
-            Op& op = make(CodeRunner::member, node);
+            Op& op = make(OpCode::Member, CodeRunner::member, node);
             op.operandOnly = asOperand;
             op.left = value(node->left, depth + 1);
             for (const SyntaxNode* argument : member->args) op.list.push_back(value(argument, depth + 1));
             op.key = &CodeRunner::memberKey(member);
             if (!fast_) return &op;
-            op.borrowLeft = op.left->run == CodeRunner::local && arePure(member->args);
+            op.borrowLeft = op.left->code == OpCode::Local && arePure(member->args);
             op.lendArguments = std::all_of(op.list.begin(), op.list.end(), [](const Op* argument) {
-                return argument->run == CodeRunner::local || argument->run == CodeRunner::constant;
+                return argument->code == OpCode::Local || argument->code == OpCode::Constant;
             });
-            if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node))
-                op.number =
-                    op.left->run == CodeRunner::local ? CodeRunner::numberLocalField : CodeRunner::numberField;
+            if (asOperand && isVariableRead(node->left) && CodeRunner::isPlainFieldRead(node)) {
+                if (op.left->code == OpCode::Local)
+                    giveForm(op, NumberForm::LocalField, CodeRunner::numberLocalField);
+                else
+                    giveForm(op, NumberForm::Field, CodeRunner::numberField);
+            }
             if (CodeRunner::isObjectMethodCall(member)) {
-                op.run = CodeRunner::memberCall;
+                become(op, OpCode::MemberCall, CodeRunner::memberCall);
                 op.privateMember = CodeRunner::isPrivateMember(member);
             }
-            if (op.number || op.run == CodeRunner::memberCall) op.site = memberSite(node->left, *op.key);
-            if (op.run == CodeRunner::member && op.borrowLeft && op.list.size() <= InlineArguments::kCapacity)
+            if (op.number || op.code == OpCode::MemberCall) op.site = memberSite(node->left, *op.key);
+            if (op.code == OpCode::Member && op.borrowLeft && op.list.size() <= InlineArguments::kCapacity)
                 bindTableMethod(op, member);
             return &op;
         }
         if (kind == TokenKind::Not) {
-            Op& op = make(CodeRunner::logicalNot, node);
+            Op& op = make(OpCode::Not, CodeRunner::logicalNot, node);
             op.right = operand(node->right, depth + 1);
-            if (fast_ && op.right->number) op.number = CodeRunner::numberNot;
+            if (fast_ && op.right->number) giveForm(op, NumberForm::Not, CodeRunner::numberNot);
             return &op;
         }
         if (!isValueOperator(kind)) return tree(node, asOperand);
         bool chain = fast_ && kind == TokenKind::Plus && isPlus(node->left);
-        Op& op = make(chain ? CodeRunner::concatenation : CodeRunner::binaryHandler(kind), node);
+        Op& op = chain ? make(OpCode::Concatenation, CodeRunner::concatenation, node)
+                       : make(OpCode::Binary, CodeRunner::binaryHandler(kind), node);
         op.op = kind;
         op.left = operand(node->left, depth + 1);
         op.right = operand(node->right, depth + 1);
         if (!fast_) return &op;
-        if (op.left->number && op.right->number)
-            op.number = CodeRunner::numberHandler(numberOperand(op.left), numberOperand(op.right), kind);
+        if (op.left->number && op.right->number) {
+            op.leftKind = numberOperand(op.left);
+            op.rightKind = numberOperand(op.right);
+            giveForm(op, NumberForm::Operator, CodeRunner::numberHandler(op.leftKind, op.rightKind, kind));
+        }
         if (NumberHandler withField =
                 op.number ? CodeRunner::fieldNumberHandler(*op.left, *op.right, kind) : nullptr)
-            op.number = withField;
-        op.numberValue = op.number != nullptr;
-        op.localTest = isComparison(kind) && op.left->run == CodeRunner::local &&
-                       (op.right->run == CodeRunner::local || op.right->number == CodeRunner::numberConstant);
-        op.literalTest = isComparison(kind) && op.number &&
-                         numberOperand(op.left) == CodeRunner::Operand::Other &&
-                         op.right->number == CodeRunner::numberConstant &&
-                         op.right->constant.is(ValueType::Int);
+            giveForm(op, NumberForm::FieldOperator, withField);
+        op.localTest = isComparison(kind) && op.left->code == OpCode::Local &&
+                       (op.right->code == OpCode::Local || op.right->form == NumberForm::Constant);
+        op.literalTest = isComparison(kind) && op.number && numberOperand(op.left) == Operand::Other &&
+                         op.right->form == NumberForm::Constant && op.right->constant.is(ValueType::Int);
         return &op;
     }
 
@@ -433,19 +462,33 @@ private:
     static void bindTableMethod(Op& op, const MemberNode* member) {
         const TableRows* rows = CodeRunner::methodRows(member);
         if (!rows) return;
-        op.run = CodeRunner::localTableMethod;
+        become(op, OpCode::TableMethod, CodeRunner::localTableMethod);
         op.methods = rows;
         if (rows->hasReader() && std::all_of(op.list.begin(), op.list.end(), [](const Op* argument) {
                 return CodeRunner::isQuietArgument(*argument);
             }))
-            op.number = CodeRunner::numberTableMethod;
-        CodeRunner::bindIteratorStep(op);
+            giveForm(op, NumberForm::TableMethod, CodeRunner::numberTableMethod);
+        bindIteratorStep(op);
     }
 
-    const Op* assign(const AssignNode* node, bool asOperand, int depth) {
+    // A walk's steps `d.next(it)`, `d.end(it)` and `d.rend(it)` with both names
+    // local variables: a dictionary and an iterator are served at once, as the
+    // dictionary table serves them; any other receiver or argument goes the
+    // table's way.
+    static void bindIteratorStep(Op& op) {
+        if (op.list.size() != 1 || !op.lendArguments || op.list[0]->code != OpCode::Local) return;
+        if (op.methods == &tableRowsOf(MethodCode::next))
+            become(op, OpCode::IteratorNext, CodeRunner::localIteratorNext);
+        if (op.number && op.methods == &tableRowsOf(MethodCode::end))
+            giveForm(op, NumberForm::IteratorEnd, CodeRunner::numberIteratorEnd);
+        if (op.number && op.methods == &tableRowsOf(MethodCode::rend))
+            giveForm(op, NumberForm::IteratorRend, CodeRunner::numberIteratorRend);
+    }
+
+    Op* assign(const AssignNode* node, bool asOperand, int depth) {
         if (isElementTarget(node->target)) {
             auto* access = static_cast<const BinaryOpNode*>(node->target);
-            Op& op = make(CodeRunner::assignElement, node);
+            Op& op = make(OpCode::AssignElement, CodeRunner::assignElement, node);
             if (access->op() == TokenKind::LBracket) op.left = operand(access->right, depth + 1);
             op.right = operand(node->value, depth + 1);
             op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
@@ -457,60 +500,68 @@ private:
                     op.site = memberSite(access->left, *op.key);
                 }
                 op.borrowLeft = access->op() == TokenKind::LBracket || op.key != nullptr;
-                if (op.key && op.numericStore) op.run = CodeRunner::assignField;
-                if (op.left && op.left->run == CodeRunner::local) fuseElementStore(op, node->value);
+                if (op.key && op.numericStore) become(op, OpCode::AssignField, CodeRunner::assignField);
+                if (op.left && op.left->code == OpCode::Local) fuseElementStore(op, node->value);
             }
             return &op;
         }
         if (!isLocalName(node->target)) return tree(node, asOperand);
         auto* target = static_cast<const NameNode*>(node->target);
-        Op& op = make(isAppendForm(node, target, fast_) ? CodeRunner::appendLocal : CodeRunner::assignLocal, node);
+        Op& op = isAppendForm(node, target, fast_) ? make(OpCode::AppendLocal, CodeRunner::appendLocal, node)
+                                                   : make(OpCode::AssignLocal, CodeRunner::assignLocal, node);
         op.name = target->nameId;
         op.slot = slotOf(op.name);
         op.right = operand(node->value, depth + 1);
         if (!fast_) return &op;
         op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
         if (op.numericStore && isUpdateOf(node->value, op.right, op.name))
-            if (OpHandler update = CodeRunner::updateHandler(op.right->op)) op.run = update;
-        if (op.run == CodeRunner::assignLocal && CodeRunner::isDictPairCall(*op.right))
-            op.run = CodeRunner::assignDictPair;
-        CodeRunner::bindWalkPair(op);
-        if (op.run == CodeRunner::assignLocal) fuseLocalStore(op, node->value);
+            if (OpHandler update = CodeRunner::updateHandler(op.right->op)) become(op, OpCode::UpdateLocal, update);
+        if (op.code == OpCode::AssignLocal && CodeRunner::isDictPairCall(*op.right))
+            become(op, OpCode::AssignDictPair, CodeRunner::assignDictPair);
+        if (op.code == OpCode::AssignDictPair && op.right->list[0]->code == OpCode::Local)
+            become(op, OpCode::AssignWalkPair, CodeRunner::assignWalkPair);
+        if (op.code == OpCode::AssignLocal) fuseLocalStore(op, node->value);
         return &op;
     }
 
     // `local[i] = value` with `i` a local variable: a fused handler for a
     // value that is a local variable or has a plain-number form.
     static void fuseElementStore(Op& op, const SyntaxNode* value) {
-        if (op.right->run == CodeRunner::local) {
-            op.run = CodeRunner::copyIntoElement;
+        if (op.right->code == OpCode::Local) {
+            become(op, OpCode::CopyIntoElement, CodeRunner::copyIntoElement);
             return;
         }
         if (!op.numericStore) return;
         bool shaped = op.right->left && op.right->right;
-        op.run = CodeRunner::assignElementHandler(
-            numberOperand(op.right), static_cast<const BinaryOpNode*>(value)->op(),
-            shaped ? numberOperand(op.right->left) : CodeRunner::Operand::Other,
-            shaped ? numberOperand(op.right->right) : CodeRunner::Operand::Other);
+        op.leftKind = shaped ? numberOperand(op.right->left) : Operand::Other;
+        op.rightKind = shaped ? numberOperand(op.right->right) : Operand::Other;
+        become(op, OpCode::AssignElementNumber,
+               CodeRunner::assignElementHandler(numberOperand(op.right),
+                                                static_cast<const BinaryOpNode*>(value)->op(), op.leftKind,
+                                                op.rightKind));
     }
 
     // `x = value` for a local `x`: a fused handler for an arithmetic operator
     // with a plain-number form, a local variable or a local array's element.
     static void fuseLocalStore(Op& op, const SyntaxNode* value) {
-        if (op.right->run == CodeRunner::local) {
-            op.run = CodeRunner::copyLocal;
+        if (op.right->code == OpCode::Local) {
+            become(op, OpCode::CopyLocal, CodeRunner::copyLocal);
             return;
         }
         if (!op.numericStore) return;
-        if (op.right->number == CodeRunner::numberLocalElement) {
-            op.run = CodeRunner::assignLocalElementHandler();
+        if (op.right->form == NumberForm::LocalElement) {
+            become(op, OpCode::AssignLocalNumber, CodeRunner::assignLocalElementHandler());
             return;
         }
         if (!op.right->left || !op.right->right) return;
-        if (OpHandler fused = CodeRunner::assignNumberHandler(static_cast<const BinaryOpNode*>(value)->op(),
-                                                              numberOperand(op.right->left),
-                                                              numberOperand(op.right->right)))
-            op.run = fused;
+        Operand left = numberOperand(op.right->left);
+        Operand right = numberOperand(op.right->right);
+        if (OpHandler fused =
+                CodeRunner::assignNumberHandler(static_cast<const BinaryOpNode*>(value)->op(), left, right)) {
+            op.leftKind = left;
+            op.rightKind = right;
+            become(op, OpCode::AssignLocalNumber, fused);
+        }
     }
 
     CompiledBody& body_;

@@ -24,11 +24,11 @@ bool CodeRunner::makeArguments(Interpreter& interpreter, const Op& op, const Fun
         // variable that is set is copied as its read gives it, without the
         // call.
         Number number;
-        if (argument->numberValue && !interpreter.stopped_ && argument->number(interpreter, *argument, number)) {
+        if (argument->numberValue() && !interpreter.stopped_ && argument->number(interpreter, *argument, number)) {
             number.store(arguments.makeNext());
             continue;
         }
-        if (argument->run == local && !interpreter.stopped_) {
+        if (argument->code == OpCode::Local && !interpreter.stopped_) {
             const Value* variable = interpreter.slotValue(argument->slot, argument->name);
             if (!variable->isUndefined()) {
                 Value& value = arguments.makeCopy(*variable);
@@ -163,7 +163,7 @@ bool CodeRunner::numberCall(Interpreter& interpreter, const Op& op, Number& out)
     }
     const CompiledBody& body = interpreter.compiledBody(op.callee);
     const Op* returned = body.statements.size() == 1 ? body.statements[0] : nullptr;
-    if (!returned || returned->run != returnStatement || !returned->left || !returned->left->number) return false;
+    if (!returned || returned->code != OpCode::Return || !returned->left || !returned->left->number) return false;
     ScopeFrame& frame = interpreter.enterFrame(body);
     Variable* variables = frame.variables.data();
     for (size_t i = 0; i < count; ++i) arguments[i].store(variables[i].value);

@@ -57,7 +57,7 @@ bool CodeRunner::numberNot(Interpreter& interpreter, const Op& op, Number& out) 
 
 // An element of an array variable by a plain INT index.
 bool CodeRunner::numberElement(Interpreter& interpreter, const Op& op, Number& out) {
-    const Value* container = op.left->run == local ? interpreter.slotValue(op.left->slot, op.left->name)
+    const Value* container = op.left->code == OpCode::Local ? interpreter.slotValue(op.left->slot, op.left->name)
                                                    : interpreter.peekVariable(static_cast<const NameNode*>(op.left->node));
     ArrayStorage* storage = container ? container->array() : nullptr;
     Number index;
@@ -91,18 +91,18 @@ bool CodeRunner::numberLocalField(Interpreter& interpreter, const Op& op, Number
 }
 
 bool CodeRunner::isPeekable(const Op& op) {
-    if (op.run == constant || op.run == local) return true;
-    return op.run == indexOperand && op.left->run == local &&
-           (op.right->run == constant || op.right->run == local);
+    if (op.code == OpCode::Constant || op.code == OpCode::Local) return true;
+    return op.code == OpCode::IndexOperand && op.left->code == OpCode::Local &&
+           (op.right->code == OpCode::Constant || op.right->code == OpCode::Local);
 }
 
 const Value* CodeRunner::peekOperand(Interpreter& interpreter, const Op& op) {
-    if (op.run == constant) return &op.constant;
-    if (op.run == local) return setLocal(interpreter, op);
-    if (op.run != indexOperand || op.left->run != local) return nullptr;
+    if (op.code == OpCode::Constant) return &op.constant;
+    if (op.code == OpCode::Local) return setLocal(interpreter, op);
+    if (op.code != OpCode::IndexOperand || op.left->code != OpCode::Local) return nullptr;
     const ArrayStorage* storage = slot(interpreter, *op.left)->array();
-    const Value* index = op.right->run == constant ? &op.right->constant
-                         : op.right->run == local  ? slot(interpreter, *op.right)
+    const Value* index = op.right->code == OpCode::Constant ? &op.right->constant
+                         : op.right->code == OpCode::Local  ? slot(interpreter, *op.right)
                                                    : nullptr;
     if (!storage || !index || !index->is(ValueType::Int) || index->intValue() < 0 ||
         static_cast<size_t>(index->intValue()) >= storage->items.size())
@@ -115,10 +115,10 @@ namespace {
 // peekOperand with its common cases inline: a literal, a local variable, and
 // an element of a local array at a literal index (`pair[0]`).
 inline const Value* peek(Interpreter& interpreter, const Op& op) {
-    if (op.run == CodeRunner::constant) return &op.constant;
-    if (op.run == CodeRunner::local) return CodeRunner::setLocal(interpreter, op);
-    if (op.run == CodeRunner::indexOperand && op.left->run == CodeRunner::local &&
-        op.right->run == CodeRunner::constant && op.right->constant.is(ValueType::Int)) {
+    if (op.code == OpCode::Constant) return &op.constant;
+    if (op.code == OpCode::Local) return CodeRunner::setLocal(interpreter, op);
+    if (op.code == OpCode::IndexOperand && op.left->code == OpCode::Local &&
+        op.right->code == OpCode::Constant && op.right->constant.is(ValueType::Int)) {
         const ArrayStorage* storage = CodeRunner::slot(interpreter, *op.left)->array();
         auto at = static_cast<uint32_t>(op.right->constant.intValue()); // a negative index is out of range
         return storage && at < storage->items.size() ? &storage->items[at] : nullptr;
@@ -152,7 +152,7 @@ bool findLocalEntry(Interpreter& interpreter, const Op& op, const Value*& elemen
 bool CodeRunner::numberLocalEntry(Interpreter& interpreter, const Op& op, Number& out) {
     // An element of an array at a literal index (`pair[1]`), the commonest
     // form, read at once.
-    if (op.right->run == constant && op.right->constant.is(ValueType::Int)) {
+    if (op.right->code == OpCode::Constant && op.right->constant.is(ValueType::Int)) {
         if (const ArrayStorage* storage = slot(interpreter, *op.left)->array()) {
             auto at = static_cast<uint32_t>(op.right->constant.intValue()); // a negative index is out of range
             if (at < storage->items.size()) return numberFromValue(&storage->items[at], out);
@@ -206,7 +206,7 @@ namespace {
 // numbers) or the operator on values in general.
 // An operand's plain number, a local variable's read from its slot at once.
 inline bool operandNumber(Interpreter& interpreter, const Op& op, Number& out) {
-    if (op.run == CodeRunner::local) return numberFromValue(CodeRunner::slot(interpreter, op), out);
+    if (op.code == OpCode::Local) return numberFromValue(CodeRunner::slot(interpreter, op), out);
     return tryNumber(interpreter, op, out);
 }
 
@@ -306,7 +306,7 @@ void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& res
     result.reset();
     if (interpreter.stopped_) return;
     Number number;
-    if (op.number == numberLocalEntry) {
+    if (op.form == NumberForm::LocalEntry) {
         // The element found once: a plain number, or else the value itself.
         const Value* element = nullptr;
         if (findLocalEntry(interpreter, op, element)) {
@@ -397,7 +397,7 @@ public:
         for (size_t i = 0; i < count_; ++i) {
             const Op& argument = *op.list[i];
             Value* target = &values()[i];
-            if (op.lendArguments && argument.run == CodeRunner::local && !interpreter.stopped()) {
+            if (op.lendArguments && argument.code == OpCode::Local && !interpreter.stopped()) {
                 if (const Value* variable = CodeRunner::setLocal(interpreter, argument)) {
                     new (target) Value(Value::view(*variable));
                     CodeRunner::markLocalRead(*target, argument.name);
@@ -446,7 +446,7 @@ private:
 // The local variable a call's only argument lends, or null when the call has
 // another shape or the variable is not set.
 const Value* lentOnly(Interpreter& interpreter, const Op& op) {
-    if (op.list.size() != 1 || !op.lendArguments || op.list[0]->run != CodeRunner::local) return nullptr;
+    if (op.list.size() != 1 || !op.lendArguments || op.list[0]->code != OpCode::Local) return nullptr;
     return CodeRunner::setLocal(interpreter, *op.list[0]);
 }
 
@@ -502,7 +502,7 @@ const TableRows* CodeRunner::methodRows(const MemberNode* member) {
     return member->isCall && code != MethodCode::Unknown ? &tableRowsOf(code) : nullptr;
 }
 
-bool CodeRunner::isQuietArgument(const Op& op) { return op.run == local || op.run == constant || !op.node; }
+bool CodeRunner::isQuietArgument(const Op& op) { return op.code == OpCode::Local || op.code == OpCode::Constant || !op.node; }
 
 // Runs the method only when every argument is at hand: an unset variable is
 // left to the general way, which reports it.
@@ -518,7 +518,7 @@ bool CodeRunner::numberTableMethod(Interpreter& interpreter, const Op& op, Numbe
         outcome = row->handler(*receiver, argument.args(), result);
     } else {
         for (const Op* argument : op.list) {
-            if (argument->run != local) continue;
+            if (argument->code != OpCode::Local) continue;
             const Value* value = slot(interpreter, *argument);
             if (!value || value->isUndefined()) return false;
         }
@@ -528,7 +528,7 @@ bool CodeRunner::numberTableMethod(Interpreter& interpreter, const Op& op, Numbe
 }
 
 bool CodeRunner::isDictPairCall(const Op& op) {
-    return op.run == localTableMethod && op.methods == &tableRowsOf(MethodCode::get) && op.list.size() == 1 &&
+    return op.code == OpCode::TableMethod && op.methods == &tableRowsOf(MethodCode::get) && op.list.size() == 1 &&
            isPeekable(*op.list[0]);
 }
 

@@ -33,9 +33,9 @@ struct FieldOperand {
 enum class Reader : uint8_t { Field, Local, Constant, Other };
 
 Reader readerOf(const Op& operand) {
-    if (operand.number == CodeRunner::numberLocalField) return Reader::Field;
-    if (operand.run == CodeRunner::local) return Reader::Local;
-    if (operand.number == CodeRunner::numberConstant) return Reader::Constant;
+    if (operand.form == NumberForm::LocalField) return Reader::Field;
+    if (operand.code == OpCode::Local) return Reader::Local;
+    if (operand.form == NumberForm::Constant) return Reader::Constant;
     return Reader::Other;
 }
 

@@ -35,17 +35,6 @@ DictIteratorCell* walkedCell(const Interpreter& interpreter, const Value& dictio
 
 } // namespace
 
-// A walk's steps `d.next(it)`, `d.end(it)` and `d.rend(it)` with both names
-// local variables: a dictionary and an iterator are served here at once, as
-// the dictionary table serves them; any other receiver or argument goes the
-// table's way.
-void CodeRunner::bindIteratorStep(Op& op) {
-    if (op.list.size() != 1 || !op.lendArguments || op.list[0]->run != local) return;
-    if (op.methods == &tableRowsOf(MethodCode::next)) op.run = localIteratorNext;
-    if (op.number && op.methods == &tableRowsOf(MethodCode::end)) op.number = numberIteratorEnd;
-    if (op.number && op.methods == &tableRowsOf(MethodCode::rend)) op.number = numberIteratorRend;
-}
-
 // The step of `d.next(it)` on local variables: the walk advanced, and the
 // iterator's variable given; null when they are no walk, which then went
 // the table's way into `result`.
@@ -98,12 +87,6 @@ bool CodeRunner::numberIteratorRend(Interpreter& interpreter, const Op& op, Numb
     return iteratorAtLimit<&DictIteratorCell::atFirst>(interpreter, op, out);
 }
 
-// `pair = d.get(it)` (assignDictPair's form) with the dictionary and the
-// iterator in local variables.
-void CodeRunner::bindWalkPair(Op& op) {
-    if (op.run == assignDictPair && op.right->list[0]->run == local) op.run = assignWalkPair;
-}
-
 // A walk's pair written into the one the variable alone holds, as
 // assignDictPair writes it; anything else goes its way.
 void CodeRunner::assignWalkPair(Interpreter& interpreter, const Op& op, Value& result) {
@@ -140,13 +123,13 @@ bool CodeRunner::isPrivateMember(const MemberNode* member) {
 // evaluated first. (Kept free of locals, so that each way out is a jump.)
 void CodeRunner::memberCall(Interpreter& interpreter, const Op& op, Value& result) {
     const Op& left = *op.left;
-    if (left.run == local) {
+    if (left.code == OpCode::Local) {
         const Value* variable = interpreter.slotValue(left.slot, left.name);
         if (variable->is(ValueType::Class) && !interpreter.stopped_)
             return localObjectCall(interpreter, op, *variable, result);
         return member(interpreter, op, result);
     }
-    if (left.run == index && left.borrowLeft) return elementObjectCall(interpreter, op, result);
+    if (left.code == OpCode::Index && left.borrowLeft) return elementObjectCall(interpreter, op, result);
     if (left.node->kind != NodeKind::Name) return evaluatedObjectCall(interpreter, op, result);
     member(interpreter, op, result);
 }
@@ -189,7 +172,7 @@ void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value
     // evaluated.
     Value key;
     int64_t position = -1;
-    const Value* keyVariable = left.right->run == local ? interpreter.slotValue(left.right->slot, left.right->name)
+    const Value* keyVariable = left.right->code == OpCode::Local ? interpreter.slotValue(left.right->slot, left.right->name)
                                                         : nullptr;
     bool keyInVariable = keyVariable && keyVariable->is(ValueType::Int);
     if (keyInVariable) {
@@ -259,7 +242,7 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
         const Op& argument = *op.list[i];
         // A local variable that is set as `local` reads it, without the call;
         // an operator's plain number is what its value would be.
-        if (argument.run == local && !interpreter.stopped_) {
+        if (argument.code == OpCode::Local && !interpreter.stopped_) {
             const Value* variable = interpreter.slotValue(argument.slot, argument.name);
             if (!variable->isUndefined()) {
                 markLocalRead(arguments.makeCopy(*variable), argument.name);
@@ -268,7 +251,7 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
         }
         Value& value = arguments.makeNext();
         Number number;
-        if (argument.numberValue && !interpreter.stopped_ && argument.number(interpreter, argument, number)) {
+        if (argument.numberValue() && !interpreter.stopped_ && argument.number(interpreter, argument, number)) {
             number.store(value);
             continue;
         }

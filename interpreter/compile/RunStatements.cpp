@@ -99,7 +99,7 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
 // local's value is copied straight across, with the attributes its read
 // gives it.
 [[gnu::noinline]] void CodeRunner::assignValue(Interpreter& interpreter, const Op& op, Value& result) {
-    if (const Op& value = *op.right; value.run == local) {
+    if (const Op& value = *op.right; value.code == OpCode::Local) {
         const Value& source = *interpreter.slotValue(value.slot, value.name);
         if (!source.isUndefined()) {
             copyLocalRead(*interpreter.slotValue(op.slot, op.name), source, value.name);
@@ -172,19 +172,19 @@ bool CodeRunner::storeElementDirectly(Interpreter& interpreter, const Op& op) {
     if (!items) return false;
     const Op& key = *op.left;
     Number index;
-    bool plain = key.run == local ? numberFromValue(interpreter.slotValue(key.slot, key.name), index)
+    bool plain = key.code == OpCode::Local ? numberFromValue(interpreter.slotValue(key.slot, key.name), index)
                                   : key.number(interpreter, key, index);
     if (!plain || index.isFloat || index.i < 0 || static_cast<size_t>(index.i) >= items->items.size())
         return false;
     Value& element = items->items[static_cast<size_t>(index.i)];
     const Op& value = *op.right;
-    if (value.run == local) {
+    if (value.code == OpCode::Local) {
         const Value& variable = *interpreter.slotValue(value.slot, value.name);
         if (variable.isUndefined()) return false;
         copyLocalRead(element, variable, value.name);
         return true;
     }
-    if (value.run == constant) {
+    if (value.code == OpCode::Constant) {
         element = value.constant;
         return true;
     }
@@ -287,7 +287,7 @@ inline bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Val
         const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
         const Op& rightOp = *condition.right;
         const Value& right =
-            rightOp.run == local ? *interpreter.slotValue(rightOp.slot, rightOp.name) : rightOp.constant;
+            rightOp.code == OpCode::Local ? *interpreter.slotValue(rightOp.slot, rightOp.name) : rightOp.constant;
         if (left.is(ValueType::Int) && right.is(ValueType::Int)) {
             result.reset();
             return compareInts(condition.op, left.intValue(), right.intValue());
@@ -315,7 +315,7 @@ inline bool CodeRunner::testCondition(Interpreter& interpreter, const Op& condit
 }
 
 void CodeRunner::step(Interpreter& interpreter, const Op& step, Value& result) {
-    if (step.run == updateLocal<TokenKind::Plus> && !interpreter.stopped_) {
+    if (step.code == OpCode::UpdateLocal && step.right->op == TokenKind::Plus && !interpreter.stopped_) {
         Value& variable = *interpreter.slotValue(step.slot, step.name);
         const Value& amount = step.right->right->constant;
         if (variable.is(ValueType::Int) && amount.is(ValueType::Int)) {
@@ -364,7 +364,7 @@ template <TokenKind kCompare>
 inline bool CodeRunner::localTestHolds(Interpreter& interpreter, const Op& condition, Value& result) {
     const Op& limit = *condition.right;
     const Value& left = *interpreter.slotValue(condition.left->slot, condition.left->name);
-    const Value& right = limit.run == local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
+    const Value& right = limit.code == OpCode::Local ? *interpreter.slotValue(limit.slot, limit.name) : limit.constant;
     if (left.is(ValueType::Int) && right.is(ValueType::Int) && !interpreter.stopped_) {
         result.reset();
         return compareInts(kCompare, left.intValue(), right.intValue());
@@ -409,7 +409,7 @@ OpHandler CodeRunner::whileCompareHandler(const Op& condition) {
 void CodeRunner::forStatement(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
-    for (const Op* statement : op.init) run(interpreter, statement, result);
+    for (const Op* statement : op.right->list) run(interpreter, statement, result);
     for (;;) {
         if (!holds(interpreter, *op.left, result)) break;
         if (!loopPass(interpreter, op.list, result)) return;
@@ -425,7 +425,7 @@ template <TokenKind kCompare>
 void CodeRunner::countingFor(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
-    for (const Op* statement : op.init) run(interpreter, statement, result);
+    for (const Op* statement : op.right->list) run(interpreter, statement, result);
     const Op& condition = *op.left;
     const Op& counter = *op.other[0];
     auto amount = static_cast<uint32_t>(counter.right->right->constant.intValue());
@@ -447,7 +447,8 @@ void CodeRunner::countingFor(Interpreter& interpreter, const Op& op, Value& resu
 OpHandler CodeRunner::countingForHandler(const Op& op) {
     if (!op.left->localTest || op.other.size() != 1) return nullptr;
     const Op& counter = *op.other[0];
-    if (counter.run != updateLocal<TokenKind::Plus> && counter.run != updateLocal<TokenKind::Minus>)
+    if (counter.code != OpCode::UpdateLocal ||
+        (counter.right->op != TokenKind::Plus && counter.right->op != TokenKind::Minus))
         return nullptr;
     if (!counter.right->right->constant.is(ValueType::Int)) return nullptr;
     return forComparison(op.left->op, [](auto compare) -> OpHandler { return countingFor<compare()>; });
@@ -457,7 +458,7 @@ void CodeRunner::returnStatement(Interpreter& interpreter, const Op& op, Value& 
     result.reset();
     if (interpreter.stopped_) return;
     Number number;
-    if (op.left->numberValue && op.left->number(interpreter, *op.left, number))
+    if (op.left->numberValue() && op.left->number(interpreter, *op.left, number))
         number.store(result);
     else
         run(interpreter, op.left, result);
