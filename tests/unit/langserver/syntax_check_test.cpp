@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace vorn::lsp {
 namespace {
@@ -113,10 +116,13 @@ class Checker {
     size_t edits_ = 0;
 };
 
+// A folder of this process's own: the tests run in parallel processes, and
+// one rewriting the included file must not be read half-written by another.
 std::string folder() {
-    std::string path = testing::TempDir();
-    if (!path.empty() && path.back() != '/') path += '/';
-    return path;
+    std::filesystem::path path =
+        std::filesystem::path(testing::TempDir()) / ("vorn-syntax-check-" + std::to_string(getpid()));
+    std::filesystem::create_directories(path);
+    return path.string() + "/";
 }
 
 TEST(SyntaxCheck, EditsReportWhatAWholeParseReports) {
