@@ -1,7 +1,5 @@
 #include "builtins/DictIterator.h"
 
-#include "builtins/MethodTable.h"
-
 #include <iterator>
 
 namespace vorn {
@@ -27,7 +25,6 @@ void DictIteratorCell::goWithoutKey(DictStorage& dict) {
 
 void DictIteratorCell::keepKey() {
     key_ = cachedEntry_->first;
-    key_.clearPath();
     goOnWithKey();
 }
 
@@ -39,7 +36,7 @@ void DictIteratorCell::goOnWithKey() {
 
 void DictIteratorCell::remember(const Value& dictionary, Entry entry) {
     if (cachedDict_ != dictionary.dict()) {
-        cachedOwner_ = storedCopy(dictionary);
+        cachedOwner_ = dictionary;
         cachedDict_ = dictionary.dict();
     }
     cachedVersion_ = dictionary.dict()->removals;
@@ -73,7 +70,6 @@ DictIteratorCell::Entry DictIteratorCell::locate(const Value& dictionary, bool& 
 void DictIteratorCell::moveTo(const Value& dictionary, Entry entry) {
     goOnWithKey();
     key_ = entry->first;
-    key_.clearPath();
     place_ = Place::AtKey;
     remember(dictionary, entry);
 }

@@ -113,7 +113,6 @@ class DictIteratorCell final : public HandleCell, private KeylessWalk {
         if (keyless_) return;
         if (fastPaths()) return goWithoutKey(dict);
         key_ = neighbour->first;
-        key_.clearPath();
     }
     // Makes the cell dictionary `dict`'s keyless walk, which it remembers a
     // node of.
@@ -147,7 +146,7 @@ class DictIteratorCell final : public HandleCell, private KeylessWalk {
 
 // Writes the key and value of `entry` into `pair`, a value whose array
 // storage it alone holds, with two elements (a walk's pair used again), and
-// makes it a plain value (no attributes, path or signal). An element's old
+// makes it a plain value (no attributes or signal). An element's old
 // value is released once the new one is in place; the entry stays in its
 // dictionary.
 inline void writePair(Value& pair, ArrayStorage& storage, DictIteratorCell::Entry entry) {
@@ -157,11 +156,8 @@ inline void writePair(Value& pair, ArrayStorage& storage, DictIteratorCell::Entr
     Value& key = storage.items[0];
     Value held = std::move(key);
     std::construct_at(&key, entry->first);
-    key.clearPath();
     storage.items[1] = entry->second;
-    storage.items[1].clearPath();
     pair.clearAttrs();
-    pair.clearPath();
     pair.setSignal(ControlSignal::None);
 }
 

@@ -52,7 +52,7 @@ Value shapedArray(std::span<const int32_t> sizes, const Value* fill) {
     try {
         if (sizes.size() == 1) {
             if (fill)
-                storage->items.assign(count, storedCopy(*fill));
+                storage->items.assign(count, *fill);
             else
                 storage->items.resize(count);
             return array;
@@ -101,7 +101,7 @@ bool sortsBefore(const Value& a, const Value& b) {
 
 Outcome append(const Value& receiver, MethodArgs args, Value&) {
     if (args.size() != 1) return Outcome::WrongCount;
-    if (ArrayStorage* storage = receiver.array()) storage->items.push_back(storedCopy(args[0]));
+    if (ArrayStorage* storage = receiver.array()) storage->items.push_back(args[0]);
     return Outcome::Done;
 }
 
@@ -121,7 +121,7 @@ Outcome resize(const Value& receiver, MethodArgs args, Value&) {
     if (count < 0 || static_cast<uint64_t>(count) > kMaxCells) return Outcome::Done;
     try {
         if (args.size() == 2)
-            storage->items.resize(static_cast<size_t>(count), storedCopy(args[1]));
+            storage->items.resize(static_cast<size_t>(count), args[1]);
         else
             storage->items.resize(static_cast<size_t>(count));
     } catch (const std::exception&) { // out of memory: resize has changed nothing
@@ -167,7 +167,7 @@ Outcome insert(const Value& receiver, MethodArgs args, Value& result) {
     auto& items = storage->items;
     int64_t at = args[0].intValue();
     bool inserted = at >= 0 && at < static_cast<int64_t>(items.size());
-    if (inserted) items.insert(items.begin() + at, storedCopy(args[1]));
+    if (inserted) items.insert(items.begin() + at, args[1]);
     result = Value::integer(inserted ? 1 : 0);
     return Outcome::Done;
 }

@@ -21,7 +21,7 @@ Outcome find(const Value& receiver, MethodArgs args, Value& result) {
     DictStorage* dict = receiver.dict();
     if (!dict) return Outcome::Done;
     auto found = dict->findKey(args[0]);
-    if (found != dict->entries.end()) result = storedCopy(found->second);
+    if (found != dict->entries.end()) result = found->second;
     return Outcome::Done;
 }
 
@@ -37,7 +37,7 @@ Outcome insert(const Value& receiver, MethodArgs args, Value& result) {
     if (args.size() != 2) return Outcome::WrongCount;
     DictStorage* dict = receiver.dict();
     if (!dict) return Outcome::Done;
-    bool added = dict->entries.try_emplace(storedCopy(args[0]), storedCopy(args[1])).second;
+    bool added = dict->entries.try_emplace(args[0], args[1]).second;
     result = Value::integer(added ? 1 : 0);
     return Outcome::Done;
 }
@@ -48,7 +48,7 @@ Outcome erase(const Value& receiver, MethodArgs args, Value& result) {
     if (!dict) return Outcome::Done;
     if (DictIteratorCell* iterator = DictIteratorCell::of(args[0])) {
         iterator->eraseDesignated(receiver);
-        result = storedCopy(args[0]);
+        result = args[0];
         return Outcome::Done;
     }
     auto found = dict->entries.find(args[0]);
@@ -109,7 +109,7 @@ Outcome next(const Value& receiver, MethodArgs args, Value& result) {
     if (!isOneHandle(args)) return Outcome::WrongCount;
     if (!receiver.dict()) return Outcome::Done;
     if (DictIteratorCell* iterator = DictIteratorCell::of(args[0])) iterator->advance(receiver);
-    result = storedCopy(args[0]);
+    result = args[0];
     return Outcome::Done;
 }
 
@@ -127,8 +127,8 @@ Outcome get(const Value& receiver, MethodArgs args, Value& result) {
     if (ArrayStorage* storage = pair.array()) {
         std::vector<Value>& items = storage->items;
         items.reserve(2);
-        items.emplace_back(entry->first).clearPath();
-        items.emplace_back(entry->second).clearPath();
+        items.emplace_back(entry->first);
+        items.emplace_back(entry->second);
         result = std::move(pair);
     }
     return Outcome::Done;

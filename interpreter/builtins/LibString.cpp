@@ -28,11 +28,10 @@ bool isString(const Value& value) {
 }
 
 // The receiver's text as a result of its own: shares the bytes, not the
-// receiver's attributes or index path.
+// receiver's attributes.
 Value unchangedCopy(const Value& receiver) {
     Value copy = receiver;
     copy.clearAttrs();
-    copy.clearPath();
     return copy;
 }
 

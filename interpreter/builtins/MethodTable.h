@@ -57,12 +57,4 @@ inline bool Lib::dispatch(const MethodIndex& table, std::string_view name, Metho
     return true;
 }
 
-// A copy of `value` for storing into a container or handing out as a result:
-// the index path only describes how the original was reached, so it is dropped.
-inline Value storedCopy(const Value& value) {
-    Value copy = value;
-    copy.clearPath();
-    return copy;
-}
-
 } // namespace vorn

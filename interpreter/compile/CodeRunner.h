@@ -228,7 +228,7 @@ struct CodeRunner {
     // The value of an operand where it lives, when reading it has no effect:
     // a literal, a local variable that is set, or an element of a local array
     // at a literal or local INT index within its bounds; else null. The value
-    // is read for its content alone (no attributes, no index path).
+    // is read for its content alone (no attributes).
     static const Value* peekOperand(Interpreter& interpreter, const Op& op);
     static bool isPeekable(const Op& op); // whether peekOperand may answer for op
 
@@ -244,11 +244,10 @@ struct CodeRunner {
         value.setGlobalAttr(GlobalAttr::No);
     }
     // Stores a copy of `source`, the local variable `name`, into `target` as a
-    // read of that variable gives it, without an index path.
+    // read of that variable gives it.
     static void copyLocalRead(Value& target, const Value& source, NameId name) {
         target = source;
         markLocalRead(target, name);
-        target.clearPath();
     }
 
     // Fused statements (RunFused.cpp): whole common shapes run by one handler,

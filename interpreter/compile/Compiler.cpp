@@ -250,7 +250,7 @@ public:
         }
     }
 
-    // An expression whose value keeps its index path and attributes.
+    // An expression whose value keeps its attributes.
     Op* value(const SyntaxNode* node, int depth) { return expression(node, false, depth); }
     // An expression used for its value alone (Interpreter::evaluateOperand).
     Op* operand(const SyntaxNode* node, int depth) { return expression(node, true, depth); }

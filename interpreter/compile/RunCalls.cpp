@@ -33,7 +33,6 @@ bool CodeRunner::makeArguments(Interpreter& interpreter, const Op& op, const Fun
             if (!variable->isUndefined()) {
                 Value& value = arguments.makeCopy(*variable);
                 markLocalRead(value, argument->name);
-                value.clearPath();
                 continue;
             }
         }
@@ -43,7 +42,6 @@ bool CodeRunner::makeArguments(Interpreter& interpreter, const Op& op, const Fun
             interpreter.runtimeError("argument value error for " + definition->name + "\r\n", op.node->token);
             return false;
         }
-        value.clearPath();
     }
     if constexpr (kDefaults)
         for (size_t i = op.list.size(); i < definition->params.size(); ++i)

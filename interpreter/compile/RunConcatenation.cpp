@@ -100,7 +100,6 @@ void CodeRunner::appendLocal(Interpreter& interpreter, const Op& op, Value& resu
     }
     chain.appendTo(text);
     text.clearAttrs();
-    text.clearPath();
 }
 
 } // namespace vorn

@@ -300,7 +300,7 @@ void CodeRunner::index(Interpreter& interpreter, const Op& op, Value& result) {
         interpreter.runtimeError("unsupported operand type", op.node->token);
 }
 
-// An element read for its value alone: no index path, and a number from an
+// An element read for its value alone: no attributes, and a number from an
 // array variable comes out plain.
 void CodeRunner::indexOperand(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();

@@ -83,7 +83,7 @@ OpHandler CodeRunner::assignNumberHandler(TokenKind op, Operand left, Operand ri
     return withArithmetic<MakeAssign>(op, left, right);
 }
 
-// Two plain numbers without a path and a result that holds nothing: nothing
+// Two plain numbers and a result that holds nothing: nothing
 // has anything to release, so the target and the result are written over in
 // place, a way that calls nothing. Anything else goes assignLocal's way,
 // which copies a set local as this does.
@@ -91,9 +91,9 @@ void CodeRunner::copyLocal(Interpreter& interpreter, const Op& op, Value& result
     const Op& value = *op.right;
     const Value& source = *interpreter.slotValue(value.slot, value.name);
     Value& target = *interpreter.slotValue(op.slot, op.name);
-    if ((source.is(ValueType::Int) || source.is(ValueType::Float)) && !source.hasPath() &&
-        (target.is(ValueType::Int) || target.is(ValueType::Float)) && !target.hasPath() &&
-        result.isUndefined() && !result.hasPath() && !interpreter.stopped_) {
+    if ((source.is(ValueType::Int) || source.is(ValueType::Float)) &&
+        (target.is(ValueType::Int) || target.is(ValueType::Float)) && result.isUndefined() &&
+        !interpreter.stopped_) {
         new (&result) Value();
         new (&target) Value(Value::view(source));
         markLocalRead(target, value.name);

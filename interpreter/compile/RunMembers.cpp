@@ -1,6 +1,6 @@
 // Method calls on script objects, compiled: `o.m(args)`, `self.m(args)` and
-// `list[i].m(args)`. The receiver is read as the tree walker reads it, minus
-// an index path that nobody looks at; the method is found through the member
+// `list[i].m(args)`. The receiver is read as the tree walker reads it; the
+// method is found through the member
 // cache, and the arguments go straight into the callee's frame. Anything out
 // of the ordinary (a receiver that is no object, a member that is no method,
 // a private one, arguments to complete from defaults, an error on the way)
@@ -60,7 +60,6 @@ void CodeRunner::localIteratorNext(Interpreter& interpreter, const Op& op, Value
     // A copy made in place of the empty result: nothing to release.
     std::destroy_at(&result);
     std::construct_at(&result, *iterator);
-    result.clearPath();
     markLocalRead(result, op.list[0]->name);
 }
 
@@ -143,7 +142,7 @@ void CodeRunner::evaluatedObjectCall(Interpreter& interpreter, const Op& op, Val
     Value receiver;
     op.left->run(interpreter, *op.left, receiver);
     if (!receiver.is(ValueType::Class) || interpreter.stopped_) return memberOn(interpreter, op, receiver, result);
-    bool throughSelf = receiver.nameAttr() == kSelfNameId && !receiver.hasPath();
+    bool throughSelf = receiver.nameAttr() == kSelfNameId && !Interpreter::isElementRead(op.left->node);
     objectMethod(interpreter, op, receiver, throughSelf, result);
 }
 
@@ -153,8 +152,7 @@ void CodeRunner::localObjectCall(Interpreter& interpreter, const Op& op, const V
     result.setNull();
     Value receiver = variable;
     markLocalRead(receiver, op.left->name);
-    bool throughSelf = op.left->name == kSelfNameId && !receiver.hasPath();
-    objectMethod(interpreter, op, receiver, throughSelf, result);
+    objectMethod(interpreter, op, receiver, op.left->name == kSelfNameId, result);
 }
 
 // `list[i]` on a local array whose key changes no variable (so the array is
@@ -187,8 +185,7 @@ void CodeRunner::elementObjectCall(Interpreter& interpreter, const Op& op, Value
     if (items && position >= 0 && static_cast<size_t>(position) < items->items.size() &&
         items->items[static_cast<size_t>(position)].is(ValueType::Class) && !interpreter.stopped_) {
         // The element as indexing reads it, with the attributes of the array
-        // as its variable reads; it has an index path there, so it never
-        // counts as self.
+        // as its variable reads; an element is never self itself.
         Value receiver = items->items[static_cast<size_t>(position)];
         if (container->hasAttrs()) receiver.mergeAttrs(*container);
         receiver.setNameAttr(left.left->name);
@@ -281,7 +278,6 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
     // Self's place is still the empty value made for it: nothing to release.
     std::destroy_at(&values[0]);
     std::construct_at(&values[0], std::move(receiver));
-    for (size_t i = 0; i < params; ++i) values[i].clearPath();
     const CompiledBody& body = interpreter.compiledBody(definition);
     interpreter.enterFunction(body, values);
     arguments.handedOver();

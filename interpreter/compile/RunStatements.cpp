@@ -79,7 +79,7 @@ void CodeRunner::storedValue(Interpreter& interpreter, const SyntaxNode* node, c
 }
 
 // The plain number of an operator stored in place, as the new plain number
-// it is (no name attribute, path or signal).
+// it is (no name attribute or signal).
 inline void CodeRunner::storeNumber(Interpreter& interpreter, const Op& op, const Number& number) {
     number.assignTo(*interpreter.slotValue(op.slot, op.name));
 }
@@ -107,7 +107,6 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
         }
     }
     run(interpreter, op.right, result);
-    result.clearPath();
     *interpreter.slotValue(op.slot, op.name) = std::move(result);
     result.reset();
 }
@@ -118,14 +117,13 @@ void CodeRunner::assignLocal(Interpreter& interpreter, const Op& op, Value& resu
 template <TokenKind kOp>
 void CodeRunner::updateLocal(Interpreter& interpreter, const Op& op, Value& result) {
     // An INT variable and amount, and a result that holds nothing (UNDEFINED
-    // without a path, as most statements leave it): neither has anything to
+    // as most statements leave it): neither has anything to
     // release, so both are written over in place, a way that calls nothing
     // and needs no stack frame.
     Value& variable = *interpreter.slotValue(op.slot, op.name);
     const Value& amount = op.right->right->constant;
     Number number;
-    if (variable.is(ValueType::Int) && !variable.hasPath() && amount.is(ValueType::Int) &&
-        result.isUndefined() && !result.hasPath() && !interpreter.stopped_ &&
+    if (variable.is(ValueType::Int) && amount.is(ValueType::Int) && result.isUndefined() && !interpreter.stopped_ &&
         intOperation(kOp, variable.intValue(), amount.intValue(), number)) {
         new (&result) Value();
         new (&variable) Value(number.i);
@@ -216,9 +214,7 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
     if (!root->is(ValueType::Array)) return false;
     Value key;
     op.left->run(interpreter, *op.left, key);
-    key.clearPath();
     storedValue(interpreter, assign->value, *op.right, result);
-    result.clearPath();
     // The value may have changed the variable: it is looked at again.
     root = interpreter.slotValue(op.slot, op.name);
     ArrayStorage* items = root->array();
@@ -268,7 +264,6 @@ bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& resul
         run(interpreter, op.right, result);
     else
         storedValue(interpreter, assign->value, *op.right, result);
-    result.clearPath();
     // The value may have changed the variable: it is looked at again.
     Value* root = interpreter.slotValue(op.slot, op.name);
     if (DictStorage* object = root->objectStorage()) {

@@ -1,7 +1,8 @@
-// Assignment: to a variable, or to an element reached through an index path.
-// An element value remembers the keys by which it was reached from its root
-// variable (its path) and that variable's name; storing re-walks the path from
-// the root. An assignment has no value: its result is UNDEFINED.
+// Assignment: to a variable, or to an element reached through keys. The
+// target is evaluated first, gathering the keys by which its value was read
+// from the variable it names; then the value; storing walks the keys again
+// from that variable as it is then. An assignment has no value: its result is
+// UNDEFINED.
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
 #include "values/NumberText.h"
@@ -77,7 +78,6 @@ void Interpreter::evaluateAssign(const AssignNode* node, Value& result) {
         return;
     else
         evaluateOperand(node->value, result);
-    result.clearPath();
     if (target->isGlobal) {
         if (Value* global = findGlobal(target->nameId, target->name))
             *global = std::move(result);
@@ -147,8 +147,8 @@ bool Interpreter::appendInPlace(const AssignNode* node, const NameNode* target) 
 
 // `name[key] = value` and `object.field = value` on a variable that exists,
 // where reading the target would report nothing: the target's only effect is
-// then its one-key path rooted at the variable, so the value is stored without
-// reading the target first.
+// then its one key from the variable, so the value is stored without reading
+// the target first.
 bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result, const Op* keyOp,
                                         const Op* valueOp) {
     if (node->target->kind != NodeKind::BinaryOp) return false;
@@ -173,7 +173,6 @@ bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result, c
             keyOp->run(*this, *keyOp, key);
         else
             evaluateOperand(access->right, key);
-        key.clearPath();
     } else {
         return false;
     }
@@ -184,7 +183,6 @@ bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result, c
         number.store(result);
     else
         evaluateOperand(node->value, result);
-    result.clearPath();
     PathKeys keys(1);
     keys[0] = &key;
     if (name->isGlobal)
@@ -194,29 +192,32 @@ bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result, c
     return true;
 }
 
+// The target's value names the variable (its "name" and "global"
+// attributes); a target that starts from no variable stores into the value it
+// starts from.
 void Interpreter::assignElement(const AssignNode* node, Value& result) {
     Value element;
-    evaluate(node->target, element);
+    ElementTarget target;
+    evaluateTarget(node->target, element, target);
     NameId root = element.nameAttr();
     bool global = element.globalAttr() == GlobalAttr::Yes;
     evaluate(node->value, result);
-    result.clearPath();
-    if (!element.hasPath()) {
+    if (target.keys.empty()) {
         runtimeError("error assign \r\n", node->token);
         return;
     }
-    PathKeys keys(element.path()->length);
-    size_t index = keys.size();
-    for (const PathNode* step = element.path(); step && index > 0; step = step->parent) keys[--index] = &step->key;
+    PathKeys keys(target.keys.size());
+    for (size_t i = 0; i < target.keys.size(); ++i) keys[i] = &target.keys[i];
+    Value* start = target.fromVariable ? nullptr : &target.start;
     if (global)
-        assignGlobalRoot(root, keys, result, node->token);
+        assignGlobalRoot(root, keys, result, node->token, start);
     else
-        assignLocalRoot(root, keys, result, node->token);
+        assignLocalRoot(root, keys, result, node->token, start);
 }
 
-void Interpreter::assignGlobalRoot(NameId root, const PathKeys& keys, const Value& value,
-                                   const Token& token) {
-    const Value* found = readGlobal(nameText(root));
+void Interpreter::assignGlobalRoot(NameId root, const PathKeys& keys, const Value& value, const Token& token,
+                                   const Value* start) {
+    const Value* found = start ? start : readGlobal(nameText(root));
     Value holder = found ? *found : Value(); // shares the root's storage
     const Value& first = *keys[0];
     if (holder.is(ValueType::Dict) || holder.is(ValueType::Class)) {
@@ -251,9 +252,9 @@ void Interpreter::assignGlobalRoot(NameId root, const PathKeys& keys, const Valu
         assignPath(root, keys, &storage->items[static_cast<size_t>(index)], value, token);
 }
 
-void Interpreter::assignLocalRoot(NameId root, const PathKeys& keys, const Value& value,
-                                  const Token& token) {
-    Value* variable = topFrame().find(root);
+void Interpreter::assignLocalRoot(NameId root, const PathKeys& keys, const Value& value, const Token& token,
+                                  Value* start) {
+    Value* variable = start ? start : topFrame().find(root);
     Value missing;
     Value& holder = variable ? *variable : missing;
     const Value& first = *keys[0];

@@ -44,7 +44,6 @@ bool Interpreter::bindArguments(const FunctionDefNode* definition, const NodeLis
     // Pushes one parameter's value; an UNDEFINED value fails the call.
     auto push = [&](Value& value, const char* message) {
         if (value.isUndefined()) return fail(message);
-        value.clearPath();
         argStack_.push_back(std::move(value));
         return true;
     };
@@ -79,7 +78,6 @@ bool Interpreter::defaultArgument(const FunctionDefNode* definition, size_t inde
         runtimeError("no default argument or default argument value error for " + definition->name + "\r\n", token);
         return false;
     }
-    value.clearPath();
     return true;
 }
 

@@ -86,13 +86,16 @@ const Value* Interpreter::tableReceiver(const BinaryOpNode* node) {
     return receiver;
 }
 
-void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wantPath) {
+void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool withAttrs, ElementTarget* target) {
     result.setNull();
     auto* member = static_cast<const MemberNode*>(node->right);
     Value evaluated;
     const Value* receiver = tableReceiver(node);
     if (!receiver) {
-        evaluate(node->left, evaluated);
+        if (target)
+            evaluateTarget(node->left, evaluated, *target);
+        else
+            evaluate(node->left, evaluated);
         receiver = &evaluated;
     }
     const Value& object = *receiver;
@@ -103,16 +106,24 @@ void Interpreter::memberAccess(const BinaryOpNode* node, Value& result, bool wan
         evaluate(expression, argument);
         argStack_.push_back(std::move(argument));
     }
-    dispatchMember(node, object, argBase, result, wantPath);
+    dispatchMember(node, object, argBase, result, withAttrs, target);
+}
+
+bool Interpreter::isElementRead(const SyntaxNode* node) {
+    if (!node || node->kind != NodeKind::BinaryOp) return false;
+    auto* access = static_cast<const BinaryOpNode*>(node);
+    if (access->op() == TokenKind::LBracket) return true;
+    return access->op() == TokenKind::Dot && static_cast<const MemberNode*>(access->right)->args.empty();
 }
 
 void Interpreter::dispatchMember(const BinaryOpNode* node, const Value& object, size_t argBase, Value& result,
-                                 bool wantPath) {
+                                 bool withAttrs, ElementTarget* target) {
     auto* member = static_cast<const MemberNode*>(node->right);
     const std::string& name = member->token.text;
     size_t argCount = argStack_.size() - argBase;
     MethodArgs args(argStack_.data() + argBase, argCount);
     MethodCode code = memberMethodCode(member);
+    bool fieldRead = false;
 
     if (Lib* table = methodTableFor(object.type())) {
         if (!table->invoke(name, code, object, args, result)) runtimeError(table->message(), member->token);
@@ -122,21 +133,23 @@ void Interpreter::dispatchMember(const BinaryOpNode* node, const Value& object, 
         } else if (!classMethods_.message().empty()) {
             runtimeError(classMethods_.message(), member->token);
         } else {
-            bool throughSelf = object.nameAttr() == kSelfNameId && !object.hasPath();
+            bool throughSelf = object.nameAttr() == kSelfNameId && !isElementRead(node->left);
             if (!member->args.empty()) {
                 callMethod(object, memberKey(member), throughSelf, member, argBase, argCount, result);
             } else {
                 Value field;
-                if (wantPath)
+                if (withAttrs)
                     indexValue(object, memberKey(member), field);
                 else
                     readElement(object, memberKey(member), field);
-                if (!throughSelf && isPrivateName(name))
+                if (!throughSelf && isPrivateName(name)) {
                     runtimeError("cannot access private member [" + name + "]\r\n", member->token);
-                else if (!field.isUndefined() || throughSelf)
+                } else if (!field.isUndefined() || throughSelf) {
                     result = std::move(field);
-                else
+                    fieldRead = true;
+                } else {
                     runtimeError("not found member [" + name + "]\r\n", member->token);
+                }
             }
         }
     } else {
@@ -146,6 +159,11 @@ void Interpreter::dispatchMember(const BinaryOpNode* node, const Value& object, 
         runtimeError(text, member->token);
     }
     argStack_.resize(argBase);
+    if (!target) return;
+    if (fieldRead)
+        target->keys.push_back(memberKey(member));
+    else
+        target->startAt(nullptr, result);
 }
 
 void Interpreter::callMethod(const Value& object, const Value& key, bool throughSelf, const MemberNode* member,
@@ -183,7 +201,6 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
     // defined, otherwise the defaults, evaluated in the caller's frame.
     size_t bound = argStack_.size();
     Value receiver = object;
-    receiver.clearPath();
     argStack_.push_back(std::move(receiver));
     for (size_t number = 0; number + 1 < definition->params.size(); ++number) {
         Value value;
@@ -195,7 +212,6 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
                 return;
             }
         }
-        value.clearPath();
         argStack_.push_back(std::move(value));
     }
 

@@ -131,9 +131,9 @@ void Interpreter::evaluateBinary(const BinaryOpNode* node, Value& result) {
     if (result.signal() == ControlSignal::OperandError) runtimeError("unsupported operand type", node->token);
 }
 
-// Evaluates an expression whose result only counts for its value: the index
-// path and attributes of an element read here would never be looked at (an
-// operand, a condition, an argument), so indexing skips building them.
+// Evaluates an expression whose result only counts for its value: the
+// attributes of an element read here would never be looked at (an operand, a
+// condition, an argument), so indexing skips them.
 void Interpreter::evaluateOperand(const SyntaxNode* node, Value& result) {
     if (node && node->kind == NodeKind::BinaryOp && !stopped_) {
         auto* index = static_cast<const BinaryOpNode*>(node);
@@ -164,7 +164,52 @@ void Interpreter::evaluateOperand(const SyntaxNode* node, Value& result) {
 void Interpreter::indexValue(const Value& container, const Value& key, Value& result) {
     readElement(container, key, result);
     result.mergeAttrs(container);
-    result.setPathExtended(container, key);
+}
+
+void ElementTarget::startAt(const SyntaxNode* node, const Value& value) {
+    keys.clear();
+    fromVariable = node && node->kind == NodeKind::Name && !static_cast<const NameNode*>(node)->isCall;
+    if (fromVariable)
+        start.reset();
+    else
+        start = value;
+}
+
+// The steps evaluate takes for an index or a member access, each key kept in
+// `target` as it is read; any other expression is evaluated as it is and the
+// keys start from it.
+void Interpreter::evaluateTarget(const SyntaxNode* node, Value& result, ElementTarget& target) {
+    auto* step = node && node->kind == NodeKind::BinaryOp ? static_cast<const BinaryOpNode*>(node) : nullptr;
+    if (!step || (step->op() != TokenKind::LBracket && step->op() != TokenKind::Dot) || stopped_) {
+        evaluate(node, result);
+        target.startAt(node, result);
+        return;
+    }
+    result.reset();
+    try {
+        if (stackBelow(stackLimit_)) {
+            recursionTooDeep(step->token);
+            target.startAt(nullptr, result);
+            return;
+        }
+        if (step->op() == TokenKind::LBracket) {
+            Value container;
+            evaluateTarget(step->left, container, target);
+            Value key;
+            evaluateOperand(step->right, key);
+            indexValue(container, key, result);
+            target.keys.push_back(std::move(key));
+        } else {
+            memberAccess(step, result, true, &target);
+        }
+        if (result.signal() == ControlSignal::OperandError) runtimeError("unsupported operand type", step->token);
+    } catch (const std::bad_alloc&) {
+        outOfMemory(step, result);
+        target.startAt(nullptr, result);
+    } catch (const std::length_error&) {
+        outOfMemory(step, result);
+        target.startAt(nullptr, result);
+    }
 }
 
 void Interpreter::readElement(const Value& container, const Value& key, Value& result) {
@@ -219,7 +264,6 @@ void Interpreter::evaluateDictLiteral(const DictLiteralNode* node, Value& result
         evaluate(node->keys[i], key);
         Value value;
         evaluate(node->values[i], value);
-        key.clearPath();
         storage->entries[std::move(key)] = std::move(value);
     }
 }

@@ -21,7 +21,7 @@
 //
 // Besides the literal tree walk, a few fast paths produce the same results
 // with less work: plain-number expressions (EvalNumeric.cpp), operands whose
-// index path nobody looks at (evaluateOperand), one-key element stores
+// attributes nobody looks at (evaluateOperand), one-key element stores
 // (assignElementDirectly), in-place string appends (appendInPlace) and cached
 // global lookups (findGlobal). Each one falls back to the ordinary path
 // whenever it could differ from it.
@@ -50,6 +50,20 @@
 #include <vector>
 
 namespace vorn {
+
+// Where an assignment to an element stores, worked out while its target is
+// evaluated: the keys by which the target's value was read, outermost first,
+// from the variable the target names or, when it starts from any other
+// expression (a call, a literal, a failed read), from that expression's value.
+// No keys: the target is no element.
+struct ElementTarget {
+    Value start; // the value the keys start from when that is no variable
+    bool fromVariable = false;
+    std::vector<Value> keys;
+
+    // The keys start again from what `node` evaluated to.
+    void startAt(const SyntaxNode* node, const Value& value);
+};
 
 // The keys of an index path, outermost first; short paths need no heap.
 class PathKeys {
@@ -204,7 +218,11 @@ public:
                       Value& result, const std::vector<const Op*>* argOps = nullptr);
     void createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
                       Value& result, const std::vector<const Op*>* argOps = nullptr);
+    // An element read with the container's attributes.
     void indexValue(const Value& container, const Value& key, Value& result);
+    // Evaluates an assignment's target as evaluate does, gathering where it
+    // was read from into `target`.
+    void evaluateTarget(const SyntaxNode* node, Value& result, ElementTarget& target);
     // Evaluates an expression for its value alone (see EvalExpressions.cpp).
     void evaluateOperand(const SyntaxNode* node, Value& result);
 
@@ -333,10 +351,12 @@ private:
     void evaluateAssign(const AssignNode* node, Value& result);
     bool appendInPlace(const AssignNode* node, const NameNode* target);
     void assignElement(const AssignNode* node, Value& result);
+    // Stores through `keys` from the variable `root`, or from `start` when
+    // given (`root` then only names it in errors).
     void assignGlobalRoot(NameId root, const PathKeys& keys, const Value& value,
-                          const Token& token);
+                          const Token& token, const Value* start = nullptr);
     void assignLocalRoot(NameId root, const PathKeys& keys, const Value& value,
-                         const Token& token);
+                         const Token& token, Value* start = nullptr);
     void assignPath(NameId root, const PathKeys& keys, Value* element, const Value& value,
                     const Token& token);
     // Statements
@@ -353,7 +373,7 @@ private:
     bool defaultArgument(const FunctionDefNode* definition, size_t index, size_t implicitParams,
                          const Token& token, Value& value);
     // The same for a method's parameter `number` after self, evaluated as a
-    // method call evaluates its defaults; the value keeps its index path.
+    // method call evaluates its defaults; the value keeps its attributes.
     bool methodDefault(const FunctionDefNode* definition, size_t number, const Token& token, Value& value);
     // Whether one more nested script call fits (native stack and call depth);
     // else the run stops with the stack overflow error at `token`.
@@ -367,12 +387,16 @@ private:
     // stops soon, without first touching a gigabyte of stack and frames.
     static constexpr size_t kMaxCallDepth = 250000;
     void bindMethod(const FunctionDefNode* node, Value& result);
-    // wantPath false: the caller looks at the value alone (evaluateOperand).
-    void memberAccess(const BinaryOpNode* node, Value& result, bool wantPath);
+    // withAttrs false: the caller looks at the value alone (evaluateOperand).
+    // `target`, when given, gathers where an assignment's target was read.
+    void memberAccess(const BinaryOpNode* node, Value& result, bool withAttrs, ElementTarget* target = nullptr);
     // The member access `node` on `object` with the arguments on the argument
     // stack from `argBase` on (removed when done).
     void dispatchMember(const BinaryOpNode* node, const Value& object, size_t argBase, Value& result,
-                        bool wantPath);
+                        bool withAttrs, ElementTarget* target = nullptr);
+    // Whether `node` reads an element (an index or a field): a receiver read
+    // so is never self itself, even when it carries the name self.
+    static bool isElementRead(const SyntaxNode* node);
     const Value* tableReceiver(const BinaryOpNode* node);
     void callMethod(const Value& object, const Value& key, bool throughSelf, const MemberNode* member,
                     size_t argBase, size_t argCount, Value& result);

@@ -109,7 +109,6 @@ OrderedValues::Position OrderedValues::lowerBound(const Value& key) const {
 }
 
 bool OrderedValues::insert(Value&& value) {
-    value.clearPath();
     if (!root_) {
         append(std::move(value));
         return true;
@@ -128,7 +127,6 @@ bool OrderedValues::insert(Value&& value) {
 }
 
 void OrderedValues::append(Value&& value) {
-    value.clearPath();
     if (!root_) {
         auto* leaf = newNode<Leaf>();
         new (leaf->values()) Value(std::move(value));
@@ -422,7 +420,6 @@ bool OrderedValues::wellFormedNode(const Node* node, int level, const Value* low
         for (int i = 0; i < leaf->count; ++i) {
             if (i > 0 && !less(values[i - 1], values[i])) return false;
             if ((low && less(values[i], *low)) || (high && !less(values[i], *high))) return false;
-            if (values[i].hasPath()) return false;
         }
         count += static_cast<size_t>(leaf->count);
         return true;

@@ -6,9 +6,9 @@
 //
 // Invariants: every node but the root is at least a third full; in an inner
 // node, every value under children[i] is less than keys[i], which is not
-// greater than any value under children[i + 1]. Values never carry an index
-// path, and a value is moved between slots by copying its bytes (nothing in a
-// value points into the value itself).
+// greater than any value under children[i + 1]. A value is moved between
+// slots by copying its bytes (nothing in a value points into the value
+// itself).
 //
 // A Position (leaf and slot) stays valid only until the next insertion or
 // removal: both may shift values within a leaf or move them to another node.
@@ -65,9 +65,9 @@ class OrderedValues {
     Position find(const Value& key) const;
     // The first value not less than `key`, or the end.
     Position lowerBound(const Value& key) const;
-    // Adds `value` (without index path) unless an equal value is there; false then.
+    // Adds `value` unless an equal value is there; false then.
     bool insert(Value&& value);
-    // Adds `value` (without index path), which is greater than every value held.
+    // Adds `value`, which is greater than every value held.
     void append(Value&& value);
     // Removes the value equal to `key`; false when there is none.
     bool erase(const Value& key);

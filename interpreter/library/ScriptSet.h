@@ -28,7 +28,7 @@ struct ScriptSet {
     // Different for every set the process makes, even at a reused address.
     const uint64_t serial = nextSerial();
 
-    // Inserts a copy of `value` (its index path dropped); false when an equal
+    // Inserts a copy of `value`; false when an equal
     // element was there.
     bool insert(const Value& value) {
         bool added = elements.insert(Value(value));

@@ -76,12 +76,9 @@ std::string pageProgram(std::string_view page, std::vector<Value>& chunks) {
     return program;
 }
 
-// The run's arguments: copies of the values after the output path, without
-// the index path by which the caller reached them.
+// The run's arguments: copies of the values after the output path.
 std::vector<Value> runArguments(std::span<Value> arguments) {
-    std::vector<Value> copies(arguments.begin() + 2, arguments.end());
-    for (Value& copy : copies) copy.clearPath();
-    return copies;
+    return std::vector<Value>(arguments.begin() + 2, arguments.end());
 }
 
 // run_tag and runfile_tag once the template is known; a template without a

@@ -8,12 +8,6 @@
 namespace vorn {
 namespace {
 
-Value copyOut(const Value& element) {
-    Value copy = element;
-    copy.clearPath();
-    return copy;
-}
-
 void setCreate(Interpreter&, std::span<Value> args, Value& result) {
     ScriptSet* set = nullptr;
     result = ScriptSet::create(set);
@@ -44,7 +38,7 @@ void setErase(Interpreter&, std::span<Value> args, Value& result) {
     const Value& target = args[1];
     if (target.is(ValueType::Handle) && target.hasMark(kIteratorSetMark)) {
         SetIteratorCell* cell = SetIteratorCell::of(target, *set);
-        if (cell && cell->eraseDesignated(*set)) result = copyOut(target);
+        if (cell && cell->eraseDesignated(*set)) result = target;
         return;
     }
     auto found = set->find(target);
@@ -61,7 +55,7 @@ void setBegin(Interpreter&, std::span<Value> args, Value& result) {
 void setNext(Interpreter&, std::span<Value> args, Value& result) {
     ScriptSet* set = ScriptSet::of(args[0]);
     SetIteratorCell* cell = set ? SetIteratorCell::of(args[1], *set) : nullptr;
-    if (cell && cell->advance(*set)) result = copyOut(args[1]);
+    if (cell && cell->advance(*set)) result = args[1];
 }
 
 void setGet(Interpreter&, std::span<Value> args, Value& result) {
@@ -69,14 +63,14 @@ void setGet(Interpreter&, std::span<Value> args, Value& result) {
     SetIteratorCell* cell = set ? SetIteratorCell::of(args[1], *set) : nullptr;
     if (!cell) return;
     auto element = cell->designated(*set);
-    if (!element.atEnd()) result = copyOut(OrderedValues::at(element));
+    if (!element.atEnd()) result = OrderedValues::at(element);
 }
 
 void setFind(Interpreter&, std::span<Value> args, Value& result) {
     ScriptSet* set = ScriptSet::of(args[0]);
     if (!set) return;
     auto found = set->find(args[1]);
-    if (!found.atEnd()) result = copyOut(OrderedValues::at(found));
+    if (!found.atEnd()) result = OrderedValues::at(found);
 }
 
 enum class Combination { Union, Intersection, Difference };

@@ -83,7 +83,6 @@ void Concatenation::finish(Value& result) {
         copyPieces(result.setStringToFill(size));
     }
     result.clearAttrs();
-    result.clearPath();
     result.setSignal(ControlSignal::None);
     dropPieces();
 }

@@ -37,8 +37,8 @@ public:
     bool add(Value&& operand);
 
     // The chain's value: a number, a STRING made at once at its length, or
-    // the error result. Without attributes, index path or signal unless it
-    // is the error result.
+    // the error result. Without attributes or signal unless it is the error
+    // result.
     void finish(Value& result);
     // Appends the gathered texts to `target`, a STRING, in place when it
     // holds its buffer alone and has room, else into one new buffer (for an

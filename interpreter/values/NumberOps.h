@@ -27,7 +27,7 @@ struct Number {
         else
             result.setInt(i);
     }
-    // Replaces `variable` by the number: no attributes, path or signal.
+    // Replaces `variable` by the number: no attributes or signal.
     void assignTo(Value& variable) const {
         if (isFloat)
             variable.assignFloat(f);

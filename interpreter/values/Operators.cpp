@@ -19,7 +19,6 @@ namespace {
 
 void dropExtras(Value& result) {
     result.clearAttrs();
-    result.clearPath();
     result.setSignal(ControlSignal::None);
 }
 

@@ -6,7 +6,7 @@
 // OperandError, which the evaluator reports as "unsupported operand type".
 // Integer division or remainder by zero and the smallest INT divided by -1
 // give the error result too. INT arithmetic wraps at 32 bits. Results carry
-// no attributes and no index path. Operators never print.
+// no attributes. Operators never print.
 #pragma once
 
 #include "lexer/Token.h"

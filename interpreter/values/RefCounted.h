@@ -1,4 +1,4 @@
-// Reference counts shared by strings, containers, index paths and iterator
+// Reference counts shared by strings, containers and iterator
 // cells. Until the first script thread starts, counts change with plain loads
 // and stores (a single thread owns everything); from then on with atomic
 // read-modify-write operations. The switch happens on the creating thread

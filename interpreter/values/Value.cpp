@@ -136,7 +136,7 @@ size_t StorageRegistry::liveCount() {
 
 namespace {
 
-enum class FreeKind : uint8_t { Array, Dict, Path, Cell };
+enum class FreeKind : uint8_t { Array, Dict, Cell };
 
 // Freed small array storages kept by this thread, with their element buffers,
 // for the next small array: short-lived arrays (pairs from a dictionary walk,
@@ -235,7 +235,6 @@ void destroyNow(const PendingFree& item) {
         delete storage;
         break;
     }
-    case FreeKind::Path: delete static_cast<PathNode*>(item.object); break;
     case FreeKind::Cell: delete static_cast<HandleCell*>(item.object); break;
     }
 }
@@ -272,10 +271,6 @@ void destroyPayload(ValueType type, RefCounted* payload) {
 
 void Value::releasePayload() {
     if (dropRef(payload_.ref)) destroyPayload(type(), payload_.ref);
-}
-
-void Value::releasePath() {
-    if (dropRef(path_)) scheduleFree(path_, FreeKind::Path);
 }
 
 // ---------------------------------------------------------------------------
@@ -449,11 +444,9 @@ Value& Value::assignShared(const Value& other) {
     // Take the new references before dropping the old ones: `other` may live
     // inside storage that only this value keeps alive.
     if (other.header_.flags & kCounted) retainRef(other.payload_.ref);
-    if (other.path_) retainRef(other.path_);
     Fields old = exchangeFields(other);
     if ((old.header.flags & kCounted) && dropRef(old.payload.ref))
         destroyPayload(static_cast<ValueType>(old.header.type), old.payload.ref);
-    if (old.path && dropRef(old.path)) scheduleFree(old.path, FreeKind::Path);
     return *this;
 }
 
@@ -461,7 +454,6 @@ void Value::releaseFields(const Fields& old) {
     Value holder; // releases them as it goes
     holder.header_ = old.header;
     holder.payload_ = old.payload;
-    holder.path_ = old.path;
 }
 
 void Value::retag(ValueType t) {
@@ -536,66 +528,13 @@ DictStorage* Value::objectAsDict() const {
 }
 
 // ---------------------------------------------------------------------------
-// Attributes and paths
+// Attributes
 
 void Value::mergeAttrs(const Value& source) {
     if (source.header_.name) header_.name = source.header_.name;
     if (source.globalAttr() != GlobalAttr::Absent) setGlobalAttr(source.globalAttr());
     if (source.funcType() != FuncType::Absent) setFuncType(source.funcType());
     addMarks(source.marks());
-}
-
-namespace {
-
-// Freed path nodes kept for reuse by this thread; sanitised builds keep none,
-// so that every use after free is seen.
-struct PathNodeCache {
-#ifdef VORN_SANITIZED
-    static constexpr size_t kLimit = 0;
-#else
-    static constexpr size_t kLimit = 256;
-#endif
-    void* nodes[kLimit > 0 ? kLimit : 1];
-    size_t count = 0;
-    ~PathNodeCache() {
-        while (count > 0) ::operator delete(nodes[--count]);
-    }
-};
-
-thread_local PathNodeCache tlsPathNodes;
-
-} // namespace
-
-void* PathNode::operator new(size_t size) {
-    PathNodeCache& cache = tlsPathNodes;
-    if (cache.count > 0) return cache.nodes[--cache.count];
-    return ::operator new(size);
-}
-
-void PathNode::operator delete(void* node) {
-    PathNodeCache& cache = tlsPathNodes;
-    if (cache.count < PathNodeCache::kLimit && fastPaths()) {
-        cache.nodes[cache.count++] = node;
-        return;
-    }
-    ::operator delete(node);
-}
-
-PathNode::~PathNode() {
-    if (parent && dropRef(parent)) scheduleFree(parent, FreeKind::Path);
-}
-
-void Value::setPathExtended(const Value& base, const Value& key) {
-    auto* node = new PathNode();
-    node->key = key;
-    node->key.clearPath();
-    node->parent = base.path_;
-    if (node->parent) {
-        retainRef(node->parent);
-        node->length = node->parent->length + 1;
-    }
-    clearPath();
-    path_ = node;
 }
 
 } // namespace vorn

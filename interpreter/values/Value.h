@@ -1,8 +1,8 @@
 // The dynamically typed value.
 //
-// A Value is 24 bytes: a header word (kind, control signal, attributes, handle
-// kind, the "name" attribute as an interned NameId), one payload word, and a
-// pointer to its index path. Integers and floats live in the payload; strings,
+// A Value is 16 bytes: a header word (kind, control signal, attributes, handle
+// kind, the "name" attribute as an interned NameId) and one payload word.
+// Integers and floats live in the payload; strings,
 // arrays, dictionaries and objects live in reference-counted storage that every
 // copy shares. Strings are immutable once shared: editing a string that has
 // other holders copies it first, and appending to one that has no other
@@ -19,8 +19,8 @@
 //
 // The attribute list has a fixed, small set of keys ("name", "global",
 // "func_type" and the iterator marks), so it is kept as bits and one NameId.
-// The index path (the keys by which an element was reached from a variable) is
-// an immutable shared list, created only by indexing and member access.
+// A value does not know where it was read from: an assignment to an element
+// takes its variable and keys from the target's syntax.
 //
 // A HANDLE knows what it denotes (HandleKind), so that a function given a
 // handle of the wrong kind can treat it as a wrong argument. Only iterator
@@ -92,7 +92,6 @@ struct StringRep : RefCounted {
 
 struct ArrayStorage;
 struct DictStorage;
-struct PathNode;
 
 // A counted object behind a HANDLE (iterator cells). Freed with its last holder.
 struct HandleCell : RefCounted {
@@ -107,20 +106,17 @@ public:
     explicit Value(int32_t number) { setInt(number); }
     ~Value() {
         if (header_.flags & kCounted) releasePayload();
-        if (path_) releasePath();
     }
 
-    Value(const Value& other) : header_(other.header_), payload_(other.payload_), path_(other.path_) {
+    Value(const Value& other) : header_(other.header_), payload_(other.payload_) {
         if (header_.flags & kCounted) retainRef(payload_.ref);
-        if (path_) retainRef(pathRef());
     }
-    Value(Value&& other) noexcept : header_(other.header_), payload_(other.payload_), path_(other.path_) {
+    Value(Value&& other) noexcept : header_(other.header_), payload_(other.payload_) {
         other.header_ = Header();
-        other.path_ = nullptr;
     }
     Value& operator=(const Value& other) {
-        // Plain numbers and handles without a path copy as two words.
-        if (!((header_.flags | other.header_.flags) & kCounted) && !path_ && !other.path_) {
+        // Plain numbers and handles copy as two words.
+        if (!((header_.flags | other.header_.flags) & kCounted)) {
             header_ = other.header_;
             payload_ = other.payload_;
             return *this;
@@ -132,7 +128,6 @@ public:
         // Take `other` first: it may live in storage that only this value keeps.
         Fields old = exchangeFields(other);
         other.header_ = Header();
-        other.path_ = nullptr;
         releaseOld(old);
         return *this;
     }
@@ -145,13 +140,9 @@ public:
         Value v;
         v.header_ = source.header_;
         v.payload_ = source.payload_;
-        v.path_ = source.path_;
         return v;
     }
-    void endView() {
-        header_ = Header();
-        path_ = nullptr;
-    }
+    void endView() { header_ = Header(); }
 
     // --- construction -------------------------------------------------------
     static Value null() { Value v; v.header_.type = static_cast<uint8_t>(ValueType::Null); return v; }
@@ -210,7 +201,7 @@ public:
     DictStorage* objectStorage() const { return is(ValueType::Class) ? payload_.dict : nullptr; }
     bool isContainer() const { return header_.type >= 5 && header_.type != 7; } // ARRAY, DICT, CLASS
 
-    // --- payload setters: change kind and payload; attributes and path stay ---
+    // --- payload setters: change kind and payload; attributes stay ---
     void setNull() { setScalar(ValueType::Null); payload_.p = nullptr; }
     void setUndefined() { setScalar(ValueType::Undefined); payload_.p = nullptr; }
     void setInt(int32_t number) {
@@ -225,7 +216,7 @@ public:
     void setString(std::string_view text);
     void setHandle(void* pointer, HandleKind kind);
 
-    // Replace the whole value (attributes, path and signal dropped) by a
+    // Replace the whole value (attributes and signal dropped) by a
     // plain number: as assigning Value(number), in a few stores when the old
     // value holds nothing counted.
     void assignInt(int32_t number) {
@@ -258,12 +249,10 @@ public:
     bool ownsStringAlone() const;
 
     // --- reset ------------------------------------------------------------------
-    // Releases the payload and path, clears attributes and signal: UNDEFINED.
+    // Releases the payload, clears attributes and signal: UNDEFINED.
     void reset() {
         if (header_.flags & kCounted) releasePayload();
-        if (path_) releasePath();
         header_ = Header();
-        path_ = nullptr;
     }
 
     // --- attributes ---------------------------------------------------------------
@@ -285,21 +274,11 @@ public:
     // Every attribute present in `source` is written here; the source wins.
     void mergeAttrs(const Value& source);
 
-    // --- index path -----------------------------------------------------------------
-    const PathNode* path() const { return path_; }
-    bool hasPath() const { return path_ != nullptr; }
-    // Nothing counted and no path: dropping or writing over this value
-    // releases nothing (numbers, UNDEFINED and handles without a path).
-    bool holdsNothing() const { return !(header_.flags & kCounted) && !path_; }
-    void clearPath() {
-        if (path_) releasePath();
-        path_ = nullptr;
-    }
-    // This value's path becomes `base`'s path followed by a copy of `key`.
-    void setPathExtended(const Value& base, const Value& key);
+    // Nothing counted: dropping or writing over this value releases nothing
+    // (numbers, UNDEFINED, uncounted handles and strings kept inside).
+    bool holdsNothing() const { return !(header_.flags & kCounted); }
 
 private:
-    friend struct PathNode;
     static constexpr uint8_t kCounted = 1;
     static constexpr uint8_t kInlineText = 2; // a STRING in the payload, its size in the bits of the handle kind
     static constexpr int kHandleKindShift = 4;
@@ -330,17 +309,15 @@ private:
     struct Fields {
         Header header;
         Payload payload;
-        PathNode* path;
     };
     Fields exchangeFields(const Value& other) {
-        Fields old{header_, payload_, path_};
+        Fields old{header_, payload_};
         header_ = other.header_;
         payload_ = other.payload_;
-        path_ = other.path_;
         return old;
     }
     static void releaseOld(const Fields& old) {
-        if ((old.header.flags & kCounted) || old.path) releaseFields(old);
+        if (old.header.flags & kCounted) releaseFields(old);
     }
     static void releaseFields(const Fields& old);
     void setScalar(ValueType t) {
@@ -352,7 +329,6 @@ private:
         header_.type = static_cast<uint8_t>(t);
         header_.flags = flags;
     }
-    RefCounted* pathRef() const;
     // Makes this a STRING of `size` bytes (at most kInlineTextSize) kept
     // inside, the first `known` of them copied from `text`, which may lie in
     // this value's own bytes; gives the bytes.
@@ -360,34 +336,13 @@ private:
     // This string's bytes and their room, for telling whether a text lies in them.
     std::string_view ownBytes() const;
     void releasePayload(); // the payload is counted
-    void releasePath();
 
     Header header_;
     Payload payload_{.p = nullptr};
-    PathNode* path_ = nullptr;
 };
 
-static_assert(sizeof(void*) != 8 || sizeof(Value) == 24, "a value is three words");
+static_assert(sizeof(Value) == 16, "a value is a header word and a payload word");
 static_assert(Value::kInlineTextSize < 16, "an inline string's size fits the four bits of the handle kind");
-
-// A shared, immutable list of index keys: outermost first when walked from the
-// root, stored innermost first (each node points at its parent).
-struct PathNode : RefCounted {
-    PathNode* parent = nullptr; // the keys before this one (shared)
-    Value key;
-    uint32_t length = 1;
-
-    PathNode() = default;
-    ~PathNode();
-    // Paths are made and dropped on every element read that keeps its path;
-    // each thread keeps a few freed nodes for reuse.
-    static void* operator new(size_t size);
-    static void operator delete(void* node);
-    PathNode(const PathNode&) = delete;
-    PathNode& operator=(const PathNode&) = delete;
-};
-
-inline RefCounted* Value::pathRef() const { return path_; }
 
 inline std::string_view Value::str() const {
     if (!is(ValueType::String)) return {};

@@ -208,14 +208,12 @@ TEST_F(ArrayMethods, ShapesHaveARowStorageEachAndShareAContainerFill) {
     EXPECT_EQ(rows[1].array()->items[1].array(), fill.array());
 }
 
-TEST_F(ArrayMethods, StoredCopiesDropTheIndexPathButKeepSharing) {
+TEST_F(ArrayMethods, StoredCopiesKeepSharing) {
     Value a = array({});
     Value element = array({num(1)});
-    element.setPathExtended(Value(), num(3));
     callText(table_, a, "append", {element});
     callText(table_, a, "insert", {num(0), element});
     for (const Value& item : a.array()->items) {
-        EXPECT_FALSE(item.hasPath());
         EXPECT_EQ(item.array(), element.array());
     }
 }

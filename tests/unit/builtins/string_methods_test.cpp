@@ -166,16 +166,14 @@ TEST(StringMethods, UnknownNames) {
     });
 }
 
-TEST(StringMethods, ResultsCarryNoAttributesOrPath) {
+TEST(StringMethods, ResultsCarryNoAttributes) {
     Lib_String table;
     Value receiver("hello");
     receiver.setNameAttr(3);
-    receiver.setPathExtended(Value(), num(0));
     Value result;
     callText(table, receiver, "insert", {num(9), str("x")}, &result); // the unchanged copy
     EXPECT_EQ(result.str(), "hello");
     EXPECT_FALSE(result.hasAttrs());
-    EXPECT_FALSE(result.hasPath());
 }
 
 // Ten megabytes through split and replace: both build their result in one pass.

@@ -219,25 +219,21 @@ TEST(Operators, NotUsesTheTruthTest) {
     EXPECT_TRUE(applyNot(Value()).is(ValueType::Int));
 }
 
-// Results drop the operands' attributes, path and signal, also when the
-// result is written over an operand.
+// Results drop the operands' attributes and signal, also when the result is
+// written over an operand.
 TEST(Operators, ResultsCarryNoAttributesAndMayOverwriteAnOperand) {
-    Value holder = array({num(5)});
     Value named("abc");
     named.setNameAttr(3);
     named.setGlobalAttr(GlobalAttr::Yes);
-    named.setPathExtended(holder, num(0));
     named.setSignal(ControlSignal::Return);
 
     Value sum = applyBinary(TokenKind::Plus, named, str("d"));
     EXPECT_EQ(sum.str(), "abcd");
     EXPECT_FALSE(sum.hasAttrs());
-    EXPECT_FALSE(sum.hasPath());
 
     applyBinary(TokenKind::Plus, named, named, named);
     EXPECT_EQ(named.str(), "abcabc");
     EXPECT_FALSE(named.hasAttrs());
-    EXPECT_FALSE(named.hasPath());
     EXPECT_EQ(named.signal(), ControlSignal::None);
 
     Value number(40);
