@@ -223,9 +223,7 @@ bool CodeRunner::storeIntoLocal(Interpreter& interpreter, const Op& op, Value& r
         items->items[static_cast<size_t>(key.intValue())] = result;
         return true;
     }
-    PathKeys keys(1);
-    keys[0] = &key;
-    interpreter.assignLocalRoot(op.name, keys, result, assign->token);
+    interpreter.assignLocalRoot(op.name, {&key, 1}, result, assign->token);
     return true;
 }
 
@@ -271,9 +269,7 @@ bool CodeRunner::storeField(Interpreter& interpreter, const Op& op, Value& resul
         (field ? *field : interpreter.memberCache_.made(op.site, *object, *op.key)) = result;
         return true;
     }
-    PathKeys keys(1);
-    keys[0] = op.key;
-    interpreter.assignLocalRoot(op.name, keys, result, assign->token);
+    interpreter.assignLocalRoot(op.name, {op.key, 1}, result, assign->token);
     return true;
 }
 

@@ -183,12 +183,10 @@ bool Interpreter::assignElementDirectly(const AssignNode* node, Value& result, c
         number.store(result);
     else
         evaluateOperand(node->value, result);
-    PathKeys keys(1);
-    keys[0] = &key;
     if (name->isGlobal)
-        assignGlobalRoot(name->nameId, keys, result, node->token);
+        assignGlobalRoot(name->nameId, {&key, 1}, result, node->token);
     else
-        assignLocalRoot(name->nameId, keys, result, node->token);
+        assignLocalRoot(name->nameId, {&key, 1}, result, node->token);
     return true;
 }
 
@@ -206,20 +204,18 @@ void Interpreter::assignElement(const AssignNode* node, Value& result) {
         runtimeError("error assign \r\n", node->token);
         return;
     }
-    PathKeys keys(target.keys.size());
-    for (size_t i = 0; i < target.keys.size(); ++i) keys[i] = &target.keys[i];
     Value* start = target.fromVariable ? nullptr : &target.start;
     if (global)
-        assignGlobalRoot(root, keys, result, node->token, start);
+        assignGlobalRoot(root, target.keys, result, node->token, start);
     else
-        assignLocalRoot(root, keys, result, node->token, start);
+        assignLocalRoot(root, target.keys, result, node->token, start);
 }
 
-void Interpreter::assignGlobalRoot(NameId root, const PathKeys& keys, const Value& value, const Token& token,
+void Interpreter::assignGlobalRoot(NameId root, std::span<const Value> keys, const Value& value, const Token& token,
                                    const Value* start) {
     const Value* found = start ? start : readGlobal(nameText(root));
     Value holder = found ? *found : Value(); // shares the root's storage
-    const Value& first = *keys[0];
+    const Value& first = keys[0];
     if (holder.is(ValueType::Dict) || holder.is(ValueType::Class)) {
         DictStorage* storage = holder.is(ValueType::Class) ? holder.objectStorage() : holder.dict();
         if (!storage) {
@@ -252,12 +248,12 @@ void Interpreter::assignGlobalRoot(NameId root, const PathKeys& keys, const Valu
         assignPath(root, keys, &storage->items[static_cast<size_t>(index)], value, token);
 }
 
-void Interpreter::assignLocalRoot(NameId root, const PathKeys& keys, const Value& value, const Token& token,
+void Interpreter::assignLocalRoot(NameId root, std::span<const Value> keys, const Value& value, const Token& token,
                                   Value* start) {
     Value* variable = start ? start : topFrame().find(root);
     Value missing;
     Value& holder = variable ? *variable : missing;
-    const Value& first = *keys[0];
+    const Value& first = keys[0];
     if (holder.is(ValueType::Dict) || holder.is(ValueType::Class)) {
         DictStorage* storage = holder.is(ValueType::Class) ? holder.objectStorage() : holder.dict();
         if (keys.size() == 1) {
@@ -301,11 +297,11 @@ void Interpreter::assignLocalRoot(NameId root, const PathKeys& keys, const Value
     assignPath(root, keys, &stand, value, token);
 }
 
-void Interpreter::assignPath(NameId root, const PathKeys& keys, Value* element,
+void Interpreter::assignPath(NameId root, std::span<const Value> keys, Value* element,
                              const Value& value, const Token& token) {
     Value* current = element;
     for (size_t i = 1; i + 1 < keys.size(); ++i) {
-        const Value& key = *keys[i];
+        const Value& key = keys[i];
         if (current->is(ValueType::Dict) || current->is(ValueType::Class)) {
             DictStorage* storage = current->dict();
             auto found = storage ? storage->findKey(key) : DictStorage::Map::iterator();
@@ -327,7 +323,7 @@ void Interpreter::assignPath(NameId root, const PathKeys& keys, Value* element,
             return;
         }
     }
-    const Value& last = *keys.back();
+    const Value& last = keys.back();
     switch (current->type()) {
     case ValueType::Array: {
         ArrayStorage* storage = current->array();

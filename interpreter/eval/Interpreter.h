@@ -44,6 +44,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -63,24 +64,6 @@ struct ElementTarget {
 
     // The keys start again from what `node` evaluated to.
     void startAt(const SyntaxNode* node, const Value& value);
-};
-
-// The keys of an index path, outermost first; short paths need no heap.
-class PathKeys {
-public:
-    explicit PathKeys(size_t count) : count_(count) {
-        if (count > kInline) heap_.resize(count);
-    }
-    size_t size() const { return count_; }
-    const Value*& operator[](size_t i) { return count_ > kInline ? heap_[i] : inline_[i]; }
-    const Value* operator[](size_t i) const { return count_ > kInline ? heap_[i] : inline_[i]; }
-    const Value* back() const { return (*this)[count_ - 1]; }
-
-private:
-    static constexpr size_t kInline = 8;
-    size_t count_;
-    const Value* inline_[kInline] = {};
-    std::vector<const Value*> heap_;
 };
 
 struct Variable {
@@ -351,13 +334,13 @@ private:
     void evaluateAssign(const AssignNode* node, Value& result);
     bool appendInPlace(const AssignNode* node, const NameNode* target);
     void assignElement(const AssignNode* node, Value& result);
-    // Stores through `keys` from the variable `root`, or from `start` when
-    // given (`root` then only names it in errors).
-    void assignGlobalRoot(NameId root, const PathKeys& keys, const Value& value,
+    // Stores through `keys` (outermost first) from the variable `root`, or
+    // from `start` when given (`root` then only names it in errors).
+    void assignGlobalRoot(NameId root, std::span<const Value> keys, const Value& value,
                           const Token& token, const Value* start = nullptr);
-    void assignLocalRoot(NameId root, const PathKeys& keys, const Value& value,
+    void assignLocalRoot(NameId root, std::span<const Value> keys, const Value& value,
                          const Token& token, Value* start = nullptr);
-    void assignPath(NameId root, const PathKeys& keys, Value* element, const Value& value,
+    void assignPath(NameId root, std::span<const Value> keys, Value* element, const Value& value,
                     const Token& token);
     // Statements
     void evaluateIncludedInits(const IncludedInitsNode* node, Value& result);
