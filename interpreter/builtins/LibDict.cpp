@@ -13,8 +13,6 @@
 #include "builtins/RawPointer.h"
 #include "values/Storage.h"
 
-#include <memory>
-
 namespace vorn {
 namespace {
 
@@ -125,14 +123,12 @@ Outcome get(const Value& receiver, MethodArgs args, Value& result) {
     auto entry = iterator ? iterator->designated(receiver) : dict->entries.find(args[0]);
     if (entry == dict->entries.end()) return Outcome::Done;
     if (iterator) dict->noteVisited(entry);
-    Value pair = Value::makeArray(2);
+    Value pair = Value::makeArray(0);
     if (ArrayStorage* storage = pair.array()) {
-        // Copies made over the new, empty elements: nothing to release there.
-        Value* items = storage->items.data();
-        std::construct_at(&items[0], entry->first);
-        items[0].clearPath();
-        std::construct_at(&items[1], entry->second);
-        items[1].clearPath();
+        std::vector<Value>& items = storage->items;
+        items.reserve(2);
+        items.emplace_back(entry->first).clearPath();
+        items.emplace_back(entry->second).clearPath();
         result = std::move(pair);
     }
     return Outcome::Done;
