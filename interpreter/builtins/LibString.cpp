@@ -138,19 +138,28 @@ Value replacedAll(const Value& receiver, std::string_view old, std::string_view 
     if (old.empty()) return unchangedCopy(receiver);
     size_t first = text.find(old);
     if (first == kNpos) return unchangedCopy(receiver);
-    // Counted first, so that the result is made once at its length.
-    size_t count = 0;
-    for (size_t at = first; at != kNpos; at = text.find(old, at + old.size())) ++count;
-    size_t size = text.size() - count * old.size() + count * replacement.size();
-    return filledText(size, [&](char* out) {
+    auto fill = [&](char* out) {
         size_t from = 0;
         for (size_t at = first; at != kNpos; at = text.find(old, from)) {
             out = copied(out, text.substr(from, at - from));
             out = copied(out, replacement);
             from = at + old.size();
         }
-        copied(out, text.substr(from));
-    });
+        return copied(out, text.substr(from));
+    };
+    if (replacement.size() <= old.size()) {
+        // No longer than the text: written at once into room for the text,
+        // then cut to its length.
+        Value result;
+        char* start = result.setStringToFill(text.size());
+        result.shortenFilledString(static_cast<size_t>(fill(start) - start));
+        return result;
+    }
+    // Longer: the matches are counted first, so that the result is made
+    // once at its length.
+    size_t count = 0;
+    for (size_t at = first; at != kNpos; at = text.find(old, at + old.size())) ++count;
+    return filledText(text.size() - count * old.size() + count * replacement.size(), fill);
 }
 
 Outcome replace(const Value& receiver, MethodArgs args, Value& result) {
