@@ -76,11 +76,17 @@ void builtinLen(Interpreter& interpreter, const BuiltinCallNode* node, Value& re
 void builtinStr(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
     Value argument;
     if (!evaluateSingle(interpreter, node, "str() takes only 1 argument.\r\n", argument)) return;
+    // A number's text is written where the result is made from it.
+    char digits[kMaxFloatTextLength];
     std::string text;
     switch (argument.type()) {
     case ValueType::String: result.setString(argument.str()); return;
-    case ValueType::Int: appendIntText(text, argument.intValue()); break;
-    case ValueType::Float: appendFloatText(text, argument.floatValue()); break;
+    case ValueType::Int:
+        result.setString(std::string_view(digits, writeIntText(digits, argument.intValue())));
+        return;
+    case ValueType::Float:
+        result.setString(std::string_view(digits, writeFloatText(digits, argument.floatValue())));
+        return;
     case ValueType::Handle: appendPointerText(text, argument.handle()); break;
     default: interpreter.runtimeError("object has no _str()\r\n", node->token); return;
     }

@@ -11,7 +11,8 @@
 #include "values/Storage.h"
 
 #include <cstdint>
-#include <string>
+#include <cstring>
+#include <stdexcept>
 #include <string_view>
 
 namespace vorn {
@@ -58,14 +59,35 @@ size_t lengthFrom(size_t pos, int32_t length, std::string_view text) {
     return (length < 0 || static_cast<size_t>(length) > rest) ? rest : static_cast<size_t>(length);
 }
 
+// A new STRING of `size` bytes that `fill` writes, made at its length at
+// once: no text built elsewhere first and copied. A result longer than a
+// string may be is refused as making one from text is (Value.h).
+template <typename Fill>
+Value filledText(size_t size, Fill fill) {
+    if (size > StringRep::kMaxSize) throw std::length_error("string too long");
+    Value text;
+    if (size <= 1) { // the shared empty and one-byte texts
+        char byte = 0;
+        fill(&byte);
+        text.setString(std::string_view(&byte, size));
+    } else {
+        fill(text.setStringToFill(size));
+    }
+    return text;
+}
+
+char* copied(char* out, std::string_view text) {
+    if (!text.empty()) std::memcpy(out, text.data(), text.size());
+    return out + text.size();
+}
+
 // `text` with `count` bytes at `pos` replaced by `insertion`, built in one pass.
 Value spliced(std::string_view text, size_t pos, size_t count, std::string_view insertion) {
-    std::string out;
-    out.reserve(text.size() - count + insertion.size());
-    out.append(text.substr(0, pos));
-    out.append(insertion);
-    out.append(text.substr(pos + count));
-    return Value(std::string_view(out));
+    return filledText(text.size() - count + insertion.size(), [&](char* out) {
+        out = copied(out, text.substr(0, pos));
+        out = copied(out, insertion);
+        copied(out, text.substr(pos + count));
+    });
 }
 
 Outcome substr(const Value& receiver, MethodArgs args, Value& result) {
@@ -113,18 +135,30 @@ Outcome rfind(const Value& receiver, MethodArgs args, Value& result) {
 Value replacedAll(const Value& receiver, std::string_view old, std::string_view replacement) {
     std::string_view text = receiver.str();
     if (old.empty()) return unchangedCopy(receiver);
-    size_t at = text.find(old);
-    if (at == kNpos) return unchangedCopy(receiver);
-    std::string out;
-    out.reserve(text.size());
-    size_t from = 0;
-    for (; at != kNpos; at = text.find(old, from)) {
-        out.append(text.substr(from, at - from));
-        out.append(replacement);
-        from = at + old.size();
+    size_t first = text.find(old);
+    if (first == kNpos) return unchangedCopy(receiver);
+    auto fill = [&](char* out) {
+        size_t from = 0;
+        for (size_t at = first; at != kNpos; at = text.find(old, from)) {
+            out = copied(out, text.substr(from, at - from));
+            out = copied(out, replacement);
+            from = at + old.size();
+        }
+        return copied(out, text.substr(from));
+    };
+    if (replacement.size() <= old.size()) {
+        // No longer than the text: written at once into room for the text,
+        // then cut to its length.
+        Value result;
+        char* start = result.setStringToFill(text.size());
+        result.shortenFilledString(static_cast<size_t>(fill(start) - start));
+        return result;
     }
-    out.append(text.substr(from));
-    return Value(std::string_view(out));
+    // Longer: the matches are counted first, so that the result is made
+    // once at its length.
+    size_t count = 0;
+    for (size_t at = first; at != kNpos; at = text.find(old, at + old.size())) ++count;
+    return filledText(text.size() - count * old.size() + count * replacement.size(), fill);
 }
 
 Outcome replace(const Value& receiver, MethodArgs args, Value& result) {

@@ -77,7 +77,7 @@ struct Op {
     const Op* left = nullptr;
     const Op* right = nullptr;        // for a for loop: its init, as a Block
     std::vector<const Op*> list;   // statements, a loop's body or arguments
-    std::vector<const Op*> other;  // the else branch or a loop's step
+    std::vector<const Op*> other;  // the else branch, a loop's step, or a chain of "+"'s links
     Value constant;                // a literal's value, made once
     // A member's name as a shared STRING (lives as long as the process); on an
     // element assignment, only where the field may be stored without a check.

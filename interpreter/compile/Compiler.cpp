@@ -440,8 +440,10 @@ private:
         Op& op = chain ? make(OpCode::Concatenation, CodeRunner::concatenation, node)
                        : make(OpCode::Binary, CodeRunner::binaryHandler(kind), node);
         op.op = kind;
-        op.left = operand(node->left, depth + 1);
+        Op* left = operand(node->left, depth + 1);
+        op.left = left;
         op.right = operand(node->right, depth + 1);
+        if (chain) op.other = chainLinks(op, *left);
         if (!fast_) return &op;
         if (op.left->number && op.right->number) {
             op.leftKind = numberOperand(op.left);
@@ -456,6 +458,34 @@ private:
         op.literalTest = isComparison(kind) && op.number && numberOperand(op.left) == Operand::Other &&
                          op.right->form == NumberForm::Constant && op.right->constant.is(ValueType::Int);
         return &op;
+    }
+
+    // The "+" operations of the chain that `op` ends, in the order they apply
+    // (the innermost first). A link that ended a shorter chain gives its list
+    // up: only the chain's last operation runs as a chain.
+    static std::vector<const Op*> chainLinks(const Op& op, Op& left) {
+        std::vector<const Op*> links;
+        if (left.code == OpCode::Concatenation)
+            links = std::move(left.other);
+        else if (isPlusLink(left))
+            links.push_back(&left);
+        links.push_back(&op);
+        return links;
+    }
+
+    static bool isPlusLink(const Op& op) { return op.code == OpCode::Binary && op.op == TokenKind::Plus; }
+
+    // The links of `s = s + x1 + ... + xn` (appendLocal's form) when its
+    // chain compiled whole, down to `s`; none when it is deeper than that.
+    static std::vector<const Op*> appendedLinks(const Op& value) {
+        std::vector<const Op*> links;
+        if (value.code == OpCode::Concatenation)
+            links = value.other;
+        else if (isPlusLink(value))
+            links.push_back(&value);
+        const SyntaxNode* first = links.empty() ? nullptr : links.front()->left->node;
+        if (!first || first->kind != NodeKind::Name) links.clear();
+        return links;
     }
 
     // A method call on a local variable by a method code of the tables.
@@ -512,6 +542,8 @@ private:
         op.name = target->nameId;
         op.slot = slotOf(op.name);
         op.right = operand(node->value, depth + 1);
+        if (op.code == OpCode::AppendLocal) op.other = appendedLinks(*op.right);
+        if (op.code == OpCode::AppendLocal && op.other.empty()) become(op, OpCode::AssignLocal, CodeRunner::assignLocal);
         if (!fast_) return &op;
         op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
         if (op.numericStore && isUpdateOf(node->value, op.right, op.name))

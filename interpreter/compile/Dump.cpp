@@ -89,7 +89,10 @@ public:
         child(leftRole(op->code), op->left, depth + 1);
         child(rightRole(op->code), op->right, depth + 1);
         if (!op->list.empty()) list(listRole(op->code), op->list, depth + 1);
-        if (!op->other.empty()) list("else", op->other, depth + 1);
+        // A chain's links are the operations shown under its left operand.
+        bool links = op->code == OpCode::Concatenation || op->code == OpCode::AppendLocal ||
+                     op->code == OpCode::UpdateLocal;
+        if (!op->other.empty() && !links) list("else", op->other, depth + 1);
     }
 
 private:

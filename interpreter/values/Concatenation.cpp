@@ -31,27 +31,30 @@ bool Concatenation::add(Value&& operand) {
 }
 
 void Concatenation::gather(Value&& operand) {
-    Piece& next = count_ < kInlinePieces ? *new (&inlinePieces()[count_]) Piece() : more_.emplace_back();
+    Piece* next;
+    if (count_ < kInlinePieces)
+        next = operand.is(ValueType::String) ? new (&inlinePieces()[count_]) Piece(std::move(operand))
+                                             : new (&inlinePieces()[count_]) Piece();
+    else
+        next = operand.is(ValueType::String) ? &more_.emplace_back(std::move(operand)) : &more_.emplace_back();
     ++count_;
-    if (operand.is(ValueType::String)) {
-        next.text = std::move(operand);
+    size_t length;
+    if (next->text.is(ValueType::String)) {
+        length = next->text.str().size();
     } else {
-        char* end = operand.is(ValueType::Int) ? writeIntText(next.digits, operand.intValue())
-                                               : writeFloatText(next.digits, operand.floatValue());
-        next.digitCount = static_cast<uint8_t>(end - next.digits);
+        char* end = operand.is(ValueType::Int) ? writeIntText(next->digits, operand.intValue())
+                                               : writeFloatText(next->digits, operand.floatValue());
+        next->digitCount = static_cast<uint8_t>(end - next->digits);
+        length = next->digitCount;
     }
+    if (length > StringRep::kMaxSize - size_)
+        tooLong_ = true;
+    else
+        size_ += length;
 }
 
-// The length of the gathered texts after `start` bytes; a result longer than
-// a string may be is refused as growing a string is (Value.h).
-size_t Concatenation::totalSize(size_t start) {
-    size_t size = start;
-    for (size_t i = 0; i < count_; ++i) {
-        size_t length = piece(i).view().size();
-        if (length > StringRep::kMaxSize - size) throw std::length_error("string too long");
-        size += length;
-    }
-    return size - start;
+void Concatenation::checkSize(size_t start) const {
+    if (tooLong_ || size_ > StringRep::kMaxSize - start) throw std::length_error("string too long");
 }
 
 void Concatenation::copyPieces(char* out) {
@@ -64,9 +67,12 @@ void Concatenation::copyPieces(char* out) {
 }
 
 void Concatenation::dropPieces() {
-    for (size_t i = 0; i < count_ && i < kInlinePieces; ++i) inlinePieces()[i].~Piece();
-    more_.clear();
+    size_t inlineCount = count_ < kInlinePieces ? count_ : kInlinePieces;
+    for (size_t i = 0; i < inlineCount; ++i) inlinePieces()[i].~Piece();
+    if (count_ > kInlinePieces) more_.clear();
     count_ = 0;
+    size_ = 0;
+    tooLong_ = false;
 }
 
 void Concatenation::finish(Value& result) {
@@ -74,13 +80,13 @@ void Concatenation::finish(Value& result) {
         result = std::move(head_);
         return;
     }
-    size_t size = totalSize(0);
-    if (size <= 1) { // the shared empty and one-byte texts
+    checkSize(0);
+    if (size_ <= 1) { // the shared empty and one-byte texts
         char byte = 0;
         copyPieces(&byte);
-        result.setString(std::string_view(&byte, size));
+        result.setString(std::string_view(&byte, size_));
     } else {
-        copyPieces(result.setStringToFill(size));
+        copyPieces(result.setStringToFill(size_));
     }
     result.clearAttrs();
     result.setSignal(ControlSignal::None);
@@ -88,8 +94,8 @@ void Concatenation::finish(Value& result) {
 }
 
 void Concatenation::appendTo(Value& target) {
-    size_t added = totalSize(target.str().size());
-    if (added > 0) copyPieces(target.extendString(added));
+    checkSize(target.str().size());
+    if (size_ > 0) copyPieces(target.extendString(size_));
     dropPieces();
 }
 

@@ -28,7 +28,9 @@ public:
     // A chain that extends a STRING (appendTo): its value so far is that
     // string, whose text is not gathered.
     Concatenation() : text_(true) {}
-    ~Concatenation() { dropPieces(); }
+    ~Concatenation() {
+        if (count_ > 0) dropPieces();
+    }
     Concatenation(const Concatenation&) = delete;
     Concatenation& operator=(const Concatenation&) = delete;
 
@@ -49,6 +51,8 @@ private:
     // One operand's text: a STRING operand, held so that its bytes stay, or
     // a number written out.
     struct Piece {
+        explicit Piece(Value&& string) : text(std::move(string)) {}
+        Piece() = default;
         Value text;
         uint8_t digitCount = 0;
         char digits[kMaxFloatTextLength];
@@ -63,13 +67,17 @@ private:
     void gather(Value&& operand);
     Piece& piece(size_t i) { return i < kInlinePieces ? inlinePieces()[i] : more_[i - kInlinePieces]; }
     Piece* inlinePieces() { return std::launder(reinterpret_cast<Piece*>(inline_)); }
-    size_t totalSize(size_t start);
+    // Checks that `start` bytes and the gathered texts are not longer than a
+    // string may be, as growing a string checks (Value.h).
+    void checkSize(size_t start) const;
     void copyPieces(char* out);
     void dropPieces();
 
     Value head_;        // the value so far while no STRING is involved; the error result after one
     bool text_ = false; // the value so far is the texts gathered
+    bool tooLong_ = false; // the gathered texts are longer than a string may be
     size_t count_ = 0;
+    size_t size_ = 0;   // the gathered texts' length in bytes
     alignas(Piece) unsigned char inline_[kInlinePieces * sizeof(Piece)];
     std::vector<Piece> more_;
 };
