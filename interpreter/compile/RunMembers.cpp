@@ -283,10 +283,9 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
     std::construct_at(&values[0], std::move(receiver));
     for (size_t i = 0; i < params; ++i) values[i].clearPath();
     const CompiledBody& body = interpreter.compiledBody(definition);
-    interpreter.enterFunction(body, values);
+    interpreter.beginCall<Interpreter::CallKind::Method>(body, values);
     arguments.handedOver();
-    // Without a return the call's value stays NULL.
-    if (!interpreter.runFunctionBody(body, result)) result.setNull();
+    interpreter.finishCall<Interpreter::CallKind::Method>(definition, body, result);
 }
 
 } // namespace vorn
