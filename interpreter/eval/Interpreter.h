@@ -241,12 +241,15 @@ private:
     template <CallKind kKind>
     void beginCall(const CompiledBody& body, Value* arguments) {
         assert(body.selfAfterParams == (kKind == CallKind::Class));
-        Value object;
-        if constexpr (kKind == CallKind::Class) object = Value::makeObject();
-        ScopeFrame& frame = enterFrame(body);
-        Variable* variables = frame.variables.data();
-        if constexpr (kKind == CallKind::Class) variables[body.paramCount].value = std::move(object);
-        for (size_t slot = 0; slot < body.paramCount; ++slot)
+        if constexpr (kKind == CallKind::Class) {
+            Value object = Value::makeObject();
+            enterFrame(body).variables[body.paramCount].value = std::move(object);
+        } else {
+            enterFrame(body);
+        }
+        Variable* variables = top_->variables.data();
+        size_t count = body.paramCount;
+        for (size_t slot = 0; slot < count; ++slot)
             std::memcpy(static_cast<void*>(&variables[slot].value), &arguments[slot], sizeof(Value));
     }
     // The pooled frame for the next depth laid out for `body`, made the top.
