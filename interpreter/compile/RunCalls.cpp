@@ -64,9 +64,9 @@ void CodeRunner::callDirectly(Interpreter& interpreter, const Op& op, Value& res
     size_t implicitParams = callee->params.size() - callee->defaults.size();
     if (!makeArguments<kDefaults>(interpreter, op, callee, implicitParams, arguments)) return;
     const CompiledBody& body = interpreter.compiledBody(callee);
-    interpreter.enterFunction(body, arguments.data());
+    interpreter.beginCall<Interpreter::CallKind::Function>(body, arguments.data());
     arguments.handedOver();
-    interpreter.runFunctionBody(body, result);
+    interpreter.finishCall<Interpreter::CallKind::Function>(callee, body, result);
 }
 
 void CodeRunner::call(Interpreter& interpreter, const Op& op, Value& result) {
@@ -92,9 +92,9 @@ void CodeRunner::construct(Interpreter& interpreter, const Op& op, Value& result
     PendingArguments arguments;
     if (!makeArguments<true>(interpreter, op, definition, 0, arguments)) return;
     const CompiledBody& body = interpreter.compiledBody(definition);
-    interpreter.enterClass(body, arguments.data());
+    interpreter.beginCall<Interpreter::CallKind::Class>(body, arguments.data());
     arguments.handedOver();
-    interpreter.runClassBody(definition, body, result);
+    interpreter.finishCall<Interpreter::CallKind::Class>(definition, body, result);
 }
 
 namespace {

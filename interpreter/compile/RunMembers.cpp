@@ -242,7 +242,9 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
         if (argument.code == OpCode::Local && !interpreter.stopped_) {
             const Value* variable = interpreter.slotValue(argument.slot, argument.name);
             if (!variable->isUndefined()) {
-                markLocalRead(arguments.makeCopy(*variable), argument.name);
+                Value& value = arguments.makeCopy(*variable);
+                markLocalRead(value, argument.name);
+                value.clearPath();
                 continue;
             }
         }
@@ -253,6 +255,7 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
             continue;
         }
         argument.run(interpreter, argument, value);
+        value.clearPath();
     }
 
     Value* values = arguments.data();
@@ -273,16 +276,19 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
         return;
     }
     if (!interpreter.enterCall(member->token)) return;
-    for (size_t number = count; number + 1 < params; ++number)
-        if (!interpreter.methodDefault(definition, number, member->token, arguments.makeNext())) return;
+    for (size_t number = count; number + 1 < params; ++number) {
+        Value& value = arguments.makeNext();
+        if (!interpreter.methodDefault(definition, number, member->token, value)) return;
+        value.clearPath();
+    }
     // Self's place is still the empty value made for it: nothing to release.
+    receiver.clearPath();
     std::destroy_at(&values[0]);
     std::construct_at(&values[0], std::move(receiver));
     const CompiledBody& body = interpreter.compiledBody(definition);
-    interpreter.enterFunction(body, values);
+    interpreter.beginCall<Interpreter::CallKind::Method>(body, values);
     arguments.handedOver();
-    // Without a return the call's value stays NULL.
-    if (!interpreter.runFunctionBody(body, result)) result.setNull();
+    interpreter.finishCall<Interpreter::CallKind::Method>(definition, body, result);
 }
 
 } // namespace vorn

@@ -448,11 +448,18 @@ OpHandler CodeRunner::countingForHandler(const Op& op) {
 void CodeRunner::returnStatement(Interpreter& interpreter, const Op& op, Value& result) {
     result.reset();
     if (interpreter.stopped_) return;
+    const Op& value = *op.left;
     Number number;
-    if (op.left->numberValue() && op.left->number(interpreter, *op.left, number))
+    const Value* variable = value.code == OpCode::Local ? interpreter.slotValue(value.slot, value.name) : nullptr;
+    if (variable && !variable->isUndefined()) {
+        // A set local variable: its value as `local` reads it, without the call.
+        result = *variable;
+        markLocalRead(result, value.name);
+    } else if (value.numberValue() && value.number(interpreter, value, number)) {
         number.store(result);
-    else
-        run(interpreter, op.left, result);
+    } else {
+        run(interpreter, &value, result);
+    }
     result.setSignal(ControlSignal::Return);
 }
 

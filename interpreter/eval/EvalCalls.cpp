@@ -10,18 +10,6 @@
 
 namespace vorn {
 
-ScopeFrame& Interpreter::enterBody(const CompiledBody& body, size_t argBase) {
-    ScopeFrame& frame = enterFrame(body);
-    // Every slot is UNDEFINED here.
-    Variable* variables = frame.variables.data();
-    Value* arguments = argStack_.data() + argBase;
-    size_t slot = 0;
-    for (; slot < body.paramCount; ++slot) variables[slot].value = std::move(arguments[slot]);
-    if (body.selfAfterParams) variables[slot].value = Value::makeObject();
-    argStack_.resize(argBase);
-    return frame;
-}
-
 void Interpreter::loopSignalInBody(const Op& statement, Value& result) {
     runtimeError("break/continue is not in loop", statement.node->token);
     popFrame();
@@ -89,9 +77,7 @@ void Interpreter::callFunction(const FunctionDefNode* definition, const NodeList
     size_t implicitParams = definition->params.size() - definition->defaults.size();
     if (!bindArguments(definition, args, argOps, token, implicitParams, argBase)) return;
 
-    const CompiledBody& body = compiledBody(definition);
-    enterBody(body, argBase);
-    runFunctionBody(body, result);
+    callWithStackArguments<CallKind::Function>(definition, argBase, result);
 }
 
 void Interpreter::createObject(const FunctionDefNode* definition, const NodeList& args, const Token& token,
@@ -101,9 +87,7 @@ void Interpreter::createObject(const FunctionDefNode* definition, const NodeList
     size_t argBase = 0;
     if (!bindArguments(definition, args, argOps, token, 0, argBase)) return;
 
-    const CompiledBody& body = compiledBody(definition);
-    enterBody(body, argBase);
-    runClassBody(definition, body, result);
+    callWithStackArguments<CallKind::Class>(definition, argBase, result);
 }
 
 void Interpreter::runClassBody(const FunctionDefNode* definition, const CompiledBody& body, Value& result) {

@@ -215,9 +215,7 @@ void Interpreter::callMethod(const Value& object, const Value& key, bool through
         argStack_.push_back(std::move(value));
     }
 
-    const CompiledBody& body = compiledBody(definition);
-    enterBody(body, bound);
-    runMethodBody(body, result);
+    callWithStackArguments<CallKind::Method>(definition, bound, result);
 }
 
 bool Interpreter::methodDefault(const FunctionDefNode* definition, size_t number, const Token& token,
@@ -227,11 +225,6 @@ bool Interpreter::methodDefault(const FunctionDefNode* definition, size_t number
     if (!value.isUndefined()) return true;
     runtimeError("no default argument or default argument value error for " + definition->name + "\r\n", token);
     return false;
-}
-
-void Interpreter::runMethodBody(const CompiledBody& body, Value& result) {
-    Value returned;
-    if (runFunctionBody(body, returned)) result = std::move(returned);
 }
 
 } // namespace vorn

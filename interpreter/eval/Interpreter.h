@@ -218,40 +218,39 @@ private:
     friend struct CodeRunner; // the handlers of compiled bodies
 
     // The variable in slot `slot` of the top frame, named `name`. Compiled
-    // code runs only in the frame laid out for its body (enterBody, or main's
+    // code runs only in the frame laid out for its body (beginCall, or main's
     // frame), whose variables only ever grow while it is the top, so the slot
     // is there: nothing needs checking.
     [[gnu::returns_nonnull]] Value* slotValue(uint32_t slot, [[maybe_unused]] NameId name) {
         assert(top_ && slot < top_->variables.size() && top_->variables[slot].name == name);
         return &top_->variables.data()[slot].value;
     }
-    // Pushes the frame of a compiled body: the parameters' values taken from
-    // the argument stack at `argBase` (which is cut back there), then every
-    // other slot UNDEFINED, or a new object for a class's self.
-    ScopeFrame& enterBody(const CompiledBody& body, size_t argBase);
-    // A function's frame for a compiled call: the parameters' values taken
-    // over from `arguments` as they are (their maker does not destroy them).
-    // The slots of a laid-out frame not in use are UNDEFINED, holding nothing
-    // to release, so the values' words are copied over them. Inline, as the
-    // rest of a call's steps: it is the path of every call.
-    ScopeFrame& enterFunction(const CompiledBody& body, Value* arguments) {
-        assert(!body.selfAfterParams);
-        ScopeFrame& frame = enterFrame(body);
-        takeArguments(frame, body, arguments);
-        return frame;
-    }
-    // The same for a class's body, with a new object in self's slot (made
-    // first: the arguments stay their maker's until nothing can fail).
-    ScopeFrame& enterClass(const CompiledBody& body, Value* arguments) {
-        assert(body.selfAfterParams);
-        ScopeFrame& frame = enterFrame(body);
-        frame.variables[body.paramCount].value = Value::makeObject();
-        takeArguments(frame, body, arguments);
-        return frame;
-    }
-    static void takeArguments(ScopeFrame& frame, const CompiledBody& body, Value* arguments) {
-        Variable* variables = frame.variables.data();
-        for (size_t slot = 0; slot < body.paramCount; ++slot)
+    // Every call of a script function, method or class ends the same way:
+    // beginCall enters the callee's frame with the arguments, finishCall runs
+    // the body and pops the frame. A function's call gives the returned
+    // value (UNDEFINED without a return), a method's NULL without a return,
+    // and a class's the object, made new in self's slot after the
+    // parameters.
+    enum class CallKind : uint8_t { Function, Method, Class };
+    // Pushes the frame of `body` (laid out for it) with `arguments`, one per
+    // parameter (a method's self first), taken over as they are: their maker
+    // no longer destroys them once this returns. The slots of a laid-out
+    // frame not in use are UNDEFINED, holding nothing to release, so the
+    // values' words are copied over them. A class's object is made first:
+    // the arguments stay their maker's until nothing can fail. Inline, as
+    // the rest of a call's steps: it is the path of every call.
+    template <CallKind kKind>
+    void beginCall(const CompiledBody& body, Value* arguments) {
+        assert(body.selfAfterParams == (kKind == CallKind::Class));
+        if constexpr (kKind == CallKind::Class) {
+            Value object = Value::makeObject();
+            enterFrame(body).variables[body.paramCount].value = std::move(object);
+        } else {
+            enterFrame(body);
+        }
+        Variable* variables = top_->variables.data();
+        size_t count = body.paramCount;
+        for (size_t slot = 0; slot < count; ++slot)
             std::memcpy(static_cast<void*>(&variables[slot].value), &arguments[slot], sizeof(Value));
     }
     // The pooled frame for the next depth laid out for `body`, made the top.
@@ -260,7 +259,32 @@ private:
         if (frame.layout != body.serial) layOutFrame(frame, body);
         return frame;
     }
-    // Runs a function's body in the frame enterBody pushed, pops it, and
+    template <CallKind kKind>
+    void finishCall(const FunctionDefNode* definition, const CompiledBody& body, Value& result) {
+        if constexpr (kKind == CallKind::Class) {
+            runClassBody(definition, body, result);
+        } else {
+            bool returned = runFunctionBody(body, result);
+            if constexpr (kKind == CallKind::Method)
+                if (!returned) result.setNull();
+        }
+    }
+    // The same for arguments on the argument stack from `argBase`, which is
+    // cut back there before the body runs.
+    template <CallKind kKind>
+    void callWithStackArguments(const FunctionDefNode* definition, size_t argBase, Value& result) {
+        const CompiledBody& body = compiledBody(definition);
+        beginCall<kKind>(body, argStack_.data() + argBase);
+        forgetArguments(argBase);
+        finishCall<kKind>(definition, body, result);
+    }
+    // Cuts the argument stack back to `argBase` without destroying the
+    // values above it, which a frame took over.
+    void forgetArguments(size_t argBase) {
+        for (size_t i = argBase; i < argStack_.size(); ++i) new (&argStack_[i]) Value();
+        argStack_.resize(argBase);
+    }
+    // Runs a function's body in the frame beginCall pushed, pops it, and
     // leaves the returned value (or UNDEFINED) in `result`; true when the
     // body ended with `return`.
     bool runFunctionBody(const CompiledBody& body, Value& result) {
@@ -281,8 +305,8 @@ private:
         result.reset();
         return false;
     }
-    // Runs a class's body in the frame enterBody or enterClass pushed, pops
-    // it, and leaves the object (what self holds at the end) in `result`.
+    // Runs a class's body in the frame beginCall pushed, pops it, and leaves
+    // the object (what self holds at the end) in `result`.
     void runClassBody(const FunctionDefNode* definition, const CompiledBody& body, Value& result);
     // `break` or `continue` ended a function's body: the error, the frame popped.
     void loopSignalInBody(const Op& statement, Value& result);
@@ -383,9 +407,6 @@ private:
     const Value* tableReceiver(const BinaryOpNode* node);
     void callMethod(const Value& object, const Value& key, bool throughSelf, const MemberNode* member,
                     size_t argBase, size_t argCount, Value& result);
-    // Runs a method's body in the frame enterBody pushed, and pops it: a
-    // returned value goes to `result`, which keeps what it held otherwise.
-    void runMethodBody(const CompiledBody& body, Value& result);
     Lib* methodTableFor(ValueType type) {
         switch (type) {
         case ValueType::String: return &stringMethods_;
