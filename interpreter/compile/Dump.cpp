@@ -89,7 +89,7 @@ public:
         child(leftRole(op->code), op->left, depth + 1);
         child(rightRole(op->code), op->right, depth + 1);
         if (!op->list.empty()) list(listRole(op->code), op->list, depth + 1);
-        if (!op->other.empty()) list("else", op->other, depth + 1);
+        if (!op->other.empty()) list(op->code == OpCode::DictLiteral ? "values" : "else", op->other, depth + 1);
     }
 
 private:
@@ -144,6 +144,7 @@ private:
         case OpCode::WhileCompare:
         case OpCode::CountingFor: return "body";
         case OpCode::ArrayLiteral: return "elements";
+        case OpCode::DictLiteral: return "keys";
         default: return "args";
         }
     }
@@ -165,11 +166,25 @@ private:
         case OpCode::AssignLocalNumber:
         case OpCode::AssignDictPair:
         case OpCode::AssignWalkPair: appendSlot(" ", op, out); break;
+        case OpCode::Global:
+        case OpCode::AssignGlobal: out.append(" ").append(nameText(op.name)); break;
+        case OpCode::CallValue:
+            if (static_cast<const NameNode*>(op.node)->isGlobal)
+                out.append(" ").append(nameText(op.name));
+            else
+                appendSlot(" ", op, out);
+            break;
+        case OpCode::DefineMethod: out.append(" ").append(static_cast<const FunctionDefNode*>(op.node)->name); break;
+        case OpCode::Nothing:
+            if (op.node) out.append(" ").append(nodeKindName(op.node->kind));
+            break;
+        case OpCode::FunctionValue:
         case OpCode::Call:
         case OpCode::CallWithDefaults:
         case OpCode::CallBound:
         case OpCode::Construct: out.append(" ").append(op.callee->name); break;
         case OpCode::LibraryCall: out.append(" ").append(op.library ? op.library->name : "(none)"); break;
+        case OpCode::BuiltinCall: out.append(" ").append(op.node->token.text); break;
         case OpCode::Tree:
         case OpCode::TreeOperand:
             out.append(" ").append(op.node ? nodeKindName(op.node->kind) : "(nothing)");
