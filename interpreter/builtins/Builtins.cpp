@@ -6,6 +6,7 @@
 #include "builtins/Format.h"
 #include "builtins/NativeCalls.h"
 #include "builtins/Threads.h"
+#include "compile/CompiledBody.h"
 #include "eval/Interpreter.h"
 #include "eval/ValueText.h"
 #include "library/LibraryDispatch.h"
@@ -40,42 +41,42 @@ int32_t textToInt(std::string_view text) {
 
 // Evaluates the one argument of a single-argument built-in; false (and the
 // count message reported) for another count.
-bool evaluateSingle(Interpreter& interpreter, const BuiltinCallNode* node, const char* countMessage,
+bool evaluateSingle(Interpreter& interpreter, const BuiltinArguments& arguments, const char* countMessage,
                     Value& argument) {
-    if (node->args.size() != 1) {
-        interpreter.runtimeError(countMessage, node->token);
+    if (arguments.size() != 1) {
+        interpreter.runtimeError(countMessage, arguments.token());
         return false;
     }
-    interpreter.evaluate(node->args[0], argument);
+    arguments.evaluate(interpreter, 0, argument);
     return true;
 }
 
 // The values of a call's arguments from `first` on, left to right.
-std::vector<Value> evaluateArguments(Interpreter& interpreter, const BuiltinCallNode* node, size_t first) {
-    std::vector<Value> values(node->args.size() > first ? node->args.size() - first : 0);
-    for (size_t i = 0; i < values.size(); ++i) interpreter.evaluate(node->args[first + i], values[i]);
+std::vector<Value> evaluateArguments(Interpreter& interpreter, const BuiltinArguments& arguments, size_t first) {
+    std::vector<Value> values(arguments.size() > first ? arguments.size() - first : 0);
+    for (size_t i = 0; i < values.size(); ++i) arguments.evaluate(interpreter, first + i, values[i]);
     return values;
 }
 
-void builtinPrint(Interpreter& interpreter, const BuiltinCallNode* node) {
+void builtinPrint(Interpreter& interpreter, const BuiltinArguments& arguments) {
     OutputStream& out = interpreter.output();
     Value argument;
-    for (const SyntaxNode* expression : node->args) {
-        interpreter.evaluate(expression, argument);
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        arguments.evaluate(interpreter, i, argument);
         writePrintPiece(out, argument);
     }
-    if (!node->args.empty()) out.write("\n");
+    if (!arguments.empty()) out.write("\n");
 }
 
-void builtinLen(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
+void builtinLen(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
     Value argument;
-    if (!evaluateSingle(interpreter, node, "len() takes only 1 argument.\r\n", argument)) return;
-    lengthOf(interpreter, argument, node->token, result);
+    if (!evaluateSingle(interpreter, arguments, "len() takes only 1 argument.\r\n", argument)) return;
+    lengthOf(interpreter, argument, arguments.token(), result);
 }
 
-void builtinStr(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
+void builtinStr(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
     Value argument;
-    if (!evaluateSingle(interpreter, node, "str() takes only 1 argument.\r\n", argument)) return;
+    if (!evaluateSingle(interpreter, arguments, "str() takes only 1 argument.\r\n", argument)) return;
     // A number's text is written where the result is made from it.
     char digits[kMaxFloatTextLength];
     std::string text;
@@ -88,25 +89,25 @@ void builtinStr(Interpreter& interpreter, const BuiltinCallNode* node, Value& re
         result.setString(std::string_view(digits, writeFloatText(digits, argument.floatValue())));
         return;
     case ValueType::Handle: appendPointerText(text, argument.handle()); break;
-    default: interpreter.runtimeError("object has no _str()\r\n", node->token); return;
+    default: interpreter.runtimeError("object has no _str()\r\n", arguments.token()); return;
     }
     result.setString(text);
 }
 
-void builtinInt(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
+void builtinInt(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
     Value argument;
-    if (!evaluateSingle(interpreter, node, "int() takes only 1 argument.\r\n", argument)) return;
+    if (!evaluateSingle(interpreter, arguments, "int() takes only 1 argument.\r\n", argument)) return;
     switch (argument.type()) {
     case ValueType::Int: result.setInt(argument.intValue()); return;
     case ValueType::String: result.setInt(textToInt(argument.str())); return;
     case ValueType::Float: result.setInt(textToInt(floatText(argument.floatValue()))); return;
-    default: interpreter.runtimeError("object has no _int()\r\n", node->token); return;
+    default: interpreter.runtimeError("object has no _int()\r\n", arguments.token()); return;
     }
 }
 
-void builtinFloat(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
+void builtinFloat(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
     Value argument;
-    if (!evaluateSingle(interpreter, node, "float() takes only 1 argument.\r\n", argument)) return;
+    if (!evaluateSingle(interpreter, arguments, "float() takes only 1 argument.\r\n", argument)) return;
     switch (argument.type()) {
     case ValueType::Float: result.setFloat(argument.floatValue()); return;
     case ValueType::String: {
@@ -115,86 +116,86 @@ void builtinFloat(Interpreter& interpreter, const BuiltinCallNode* node, Value& 
         return;
     }
     case ValueType::Int: result.setFloat(static_cast<double>(argument.intValue())); return;
-    default: interpreter.runtimeError("object has no _float()\r\n", node->token); return;
+    default: interpreter.runtimeError("object has no _float()\r\n", arguments.token()); return;
     }
 }
 
-void builtinType(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
+void builtinType(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
     Value argument;
-    if (!evaluateSingle(interpreter, node, "type() takes only 1 argument.\r\n", argument)) return;
+    if (!evaluateSingle(interpreter, arguments, "type() takes only 1 argument.\r\n", argument)) return;
     result.setString(valueTypeName(static_cast<int32_t>(argument.type())));
 }
 
-void builtinGetArgv(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
+void builtinGetArgv(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
     std::string name = "__ARGV__";
-    if (node->args.size() == 1) {
+    if (arguments.size() == 1) {
         Value argument;
-        interpreter.evaluate(node->args[0], argument);
+        arguments.evaluate(interpreter, 0, argument);
         name.assign(argument.str());
     }
     if (const Value* found = interpreter.readGlobal(name)) result = *found;
 }
 
-void builtinInput(const BuiltinCallNode* node, Value& result) {
-    if (!node->args.empty()) return;
+void builtinInput(const BuiltinArguments& arguments, Value& result) {
+    if (!arguments.empty()) return;
     std::string line;
     readStandardInputLine(line, kInputBuffer);
     result.setString(line);
 }
 
-void builtinCopy(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
-    if (node->args.size() != 1) return;
+void builtinCopy(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
+    if (arguments.size() != 1) return;
     Value argument;
-    interpreter.evaluate(node->args[0], argument);
+    arguments.evaluate(interpreter, 0, argument);
     result = deepCopy(argument);
 }
 
-void builtinFun(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
+void builtinFun(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
     result.setNull();
-    if (node->args.empty()) return;
-    std::vector<Value> arguments = evaluateArguments(interpreter, node, 0);
-    callLibrary(interpreter, arguments, result);
+    if (arguments.empty()) return;
+    std::vector<Value> values = evaluateArguments(interpreter, arguments, 0);
+    callLibrary(interpreter, values, result);
 }
 
 // sprintf and printf: the format, then the values.
-void builtinSprintf(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
-    if (node->args.empty()) {
-        interpreter.runtimeError("sprintf() arguments number error\r\n", node->token);
+void builtinSprintf(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
+    if (arguments.empty()) {
+        interpreter.runtimeError("sprintf() arguments number error\r\n", arguments.token());
         result.setString(std::string_view());
         return;
     }
     Value format;
-    interpreter.evaluate(node->args[0], format);
+    arguments.evaluate(interpreter, 0, format);
     result.setString(std::string_view());
     if (!format.is(ValueType::String)) return;
-    std::vector<Value> values = evaluateArguments(interpreter, node, 1);
+    std::vector<Value> values = evaluateArguments(interpreter, arguments, 1);
     std::string text(format.str());
     std::string error;
     if (!formatText(text, values, error)) {
-        interpreter.runtimeError(error, node->token);
+        interpreter.runtimeError(error, arguments.token());
         result.setString(std::string_view());
         return;
     }
     result.setString(text);
 }
 
-void builtinPrintf(Interpreter& interpreter, const BuiltinCallNode* node) {
-    if (node->args.empty()) {
-        interpreter.runtimeError("printf() arguments number error\r\n", node->token);
+void builtinPrintf(Interpreter& interpreter, const BuiltinArguments& arguments) {
+    if (arguments.empty()) {
+        interpreter.runtimeError("printf() arguments number error\r\n", arguments.token());
         return;
     }
     Value format;
-    interpreter.evaluate(node->args[0], format);
+    arguments.evaluate(interpreter, 0, format);
     if (!format.is(ValueType::String)) {
-        interpreter.runtimeError("printf() argument type error\r\n", node->token);
+        interpreter.runtimeError("printf() argument type error\r\n", arguments.token());
         return;
     }
     std::string text(format.str());
-    if (node->args.size() > 1) {
-        std::vector<Value> values = evaluateArguments(interpreter, node, 1);
+    if (arguments.size() > 1) {
+        std::vector<Value> values = evaluateArguments(interpreter, arguments, 1);
         std::string error;
         if (!formatText(text, values, error)) {
-            interpreter.runtimeError(error, node->token);
+            interpreter.runtimeError(error, arguments.token());
             return;
         }
     }
@@ -205,6 +206,15 @@ void builtinPrintf(Interpreter& interpreter, const BuiltinCallNode* node) {
 }
 
 } // namespace
+
+void BuiltinArguments::evaluate(Interpreter& interpreter, size_t index, Value& value) const {
+    if (!compiled_) {
+        interpreter.evaluate(node_->args[index], value);
+        return;
+    }
+    const Op& argument = *(*compiled_)[index];
+    argument.run(interpreter, argument, value);
+}
 
 void lengthOf(Interpreter& interpreter, const Value& argument, const Token& token, Value& result) {
     switch (argument.type()) {
@@ -219,27 +229,27 @@ void lengthOf(Interpreter& interpreter, const Value& argument, const Token& toke
     }
 }
 
-void callBuiltin(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
-    switch (node->builtin) {
-    case BuiltinId::Print: builtinPrint(interpreter, node); return;
-    case BuiltinId::Len: builtinLen(interpreter, node, result); return;
-    case BuiltinId::Str: builtinStr(interpreter, node, result); return;
-    case BuiltinId::Int: builtinInt(interpreter, node, result); return;
-    case BuiltinId::Float: builtinFloat(interpreter, node, result); return;
-    case BuiltinId::Type: builtinType(interpreter, node, result); return;
-    case BuiltinId::Sprintf: builtinSprintf(interpreter, node, result); return;
-    case BuiltinId::Printf: builtinPrintf(interpreter, node); return;
-    case BuiltinId::GetArgv: builtinGetArgv(interpreter, node, result); return;
-    case BuiltinId::Input: builtinInput(node, result); return;
-    case BuiltinId::Copy: builtinCopy(interpreter, node, result); return;
-    case BuiltinId::Fun: builtinFun(interpreter, node, result); return;
-    case BuiltinId::LoadLib: builtinLoadLib(interpreter, node, result); return;
-    case BuiltinId::FreeLib: builtinFreeLib(interpreter, node); return;
-    case BuiltinId::CallLib: builtinCallLib(interpreter, node, result); return;
-    case BuiltinId::CreateThread: builtinCreateThread(interpreter, node, result); return;
+void callBuiltin(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
+    switch (arguments.node().builtin) {
+    case BuiltinId::Print: builtinPrint(interpreter, arguments); return;
+    case BuiltinId::Len: builtinLen(interpreter, arguments, result); return;
+    case BuiltinId::Str: builtinStr(interpreter, arguments, result); return;
+    case BuiltinId::Int: builtinInt(interpreter, arguments, result); return;
+    case BuiltinId::Float: builtinFloat(interpreter, arguments, result); return;
+    case BuiltinId::Type: builtinType(interpreter, arguments, result); return;
+    case BuiltinId::Sprintf: builtinSprintf(interpreter, arguments, result); return;
+    case BuiltinId::Printf: builtinPrintf(interpreter, arguments); return;
+    case BuiltinId::GetArgv: builtinGetArgv(interpreter, arguments, result); return;
+    case BuiltinId::Input: builtinInput(arguments, result); return;
+    case BuiltinId::Copy: builtinCopy(interpreter, arguments, result); return;
+    case BuiltinId::Fun: builtinFun(interpreter, arguments, result); return;
+    case BuiltinId::LoadLib: builtinLoadLib(interpreter, arguments, result); return;
+    case BuiltinId::FreeLib: builtinFreeLib(interpreter, arguments); return;
+    case BuiltinId::CallLib: builtinCallLib(interpreter, arguments, result); return;
+    case BuiltinId::CreateThread: builtinCreateThread(interpreter, arguments, result); return;
     case BuiltinId::CreateLock: builtinCreateLock(interpreter, result); return;
-    case BuiltinId::Lock: builtinLock(interpreter, node); return;
-    case BuiltinId::Unlock: builtinUnlock(interpreter, node); return;
+    case BuiltinId::Lock: builtinLock(interpreter, arguments); return;
+    case BuiltinId::Unlock: builtinUnlock(interpreter, arguments); return;
     // __G__ and __ARGV__ called as functions yield UNDEFINED.
     case BuiltinId::GlobalsName:
     case BuiltinId::ArgvName: return;

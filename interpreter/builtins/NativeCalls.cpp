@@ -50,10 +50,10 @@ void addArguments(NativeLibrary& library, ParamBlock* block, std::span<const Val
 
 } // namespace
 
-void builtinLoadLib(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
-    if (node->args.size() != 1) return;
+void builtinLoadLib(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
+    if (arguments.size() != 1) return;
     Value path;
-    interpreter.evaluate(node->args[0], path);
+    arguments.evaluate(interpreter, 0, path);
     if (!path.is(ValueType::String) || interpreter.stopped()) return;
     // A native library may call back from threads of its own: from here on
     // reference counts change atomically and threads take turns.
@@ -61,25 +61,25 @@ void builtinLoadLib(Interpreter& interpreter, const BuiltinCallNode* node, Value
     result = loadNativeLibrary(std::string(path.str()));
 }
 
-void builtinFreeLib(Interpreter& interpreter, const BuiltinCallNode* node) {
-    if (node->args.size() != 1) return;
+void builtinFreeLib(Interpreter& interpreter, const BuiltinArguments& arguments) {
+    if (arguments.size() != 1) return;
     Value handle;
-    interpreter.evaluate(node->args[0], handle);
+    arguments.evaluate(interpreter, 0, handle);
     if (interpreter.stopped()) return;
     freeNativeLibrary(handle);
 }
 
-void builtinCallLib(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
+void builtinCallLib(Interpreter& interpreter, const BuiltinArguments& given, Value& result) {
     // The arguments of most calls fit on the stack; more go to the heap.
     constexpr size_t kInlineArguments = 8;
     std::array<Value, kInlineArguments> inlineValues;
     std::vector<Value> heapValues;
-    std::span<Value> values(inlineValues.data(), node->args.size());
-    if (node->args.size() > kInlineArguments) {
-        heapValues.resize(node->args.size());
+    std::span<Value> values(inlineValues.data(), given.size());
+    if (given.size() > kInlineArguments) {
+        heapValues.resize(given.size());
         values = heapValues;
     }
-    for (size_t i = 0; i < values.size(); ++i) interpreter.evaluate(node->args[i], values[i]);
+    for (size_t i = 0; i < values.size(); ++i) given.evaluate(interpreter, i, values[i]);
     result.setNull();
     if (values.size() < 2 || interpreter.stopped()) return;
     std::shared_ptr<NativeLibrary> library = findNativeLibrary(values[0]);

@@ -3,15 +3,15 @@
 // itself builds and frees through its block functions (vorn_native.h).
 #pragma once
 
-#include "parser/SyntaxNode.h"
+#include "builtins/Builtins.h"
 #include "values/Value.h"
 
 namespace vorn {
 
 class Interpreter;
 
-void builtinLoadLib(Interpreter& interpreter, const BuiltinCallNode* node, Value& result);
-void builtinFreeLib(Interpreter& interpreter, const BuiltinCallNode* node);
-void builtinCallLib(Interpreter& interpreter, const BuiltinCallNode* node, Value& result);
+void builtinLoadLib(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result);
+void builtinFreeLib(Interpreter& interpreter, const BuiltinArguments& arguments);
+void builtinCallLib(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result);
 
 } // namespace vorn

@@ -69,25 +69,25 @@ const FunctionDefNode* threadFunction(Interpreter& interpreter, const Value& fun
 }
 
 // The lock an argument names, or null for anything that is not a live lock.
-std::shared_ptr<ReentrantLock> lockArgument(Interpreter& interpreter, const BuiltinCallNode* node,
+std::shared_ptr<ReentrantLock> lockArgument(Interpreter& interpreter, const BuiltinArguments& arguments,
                                             const char* countMessage) {
-    if (node->args.size() != 1) {
-        interpreter.runtimeError(countMessage, node->token);
+    if (arguments.size() != 1) {
+        interpreter.runtimeError(countMessage, arguments.token());
         return nullptr;
     }
     Value argument;
-    interpreter.evaluate(node->args[0], argument);
+    arguments.evaluate(interpreter, 0, argument);
     if (!argument.is(ValueType::Handle) || argument.handleKind() != HandleKind::Lock) return nullptr;
     return findScriptLock(argument.handle());
 }
 
 } // namespace
 
-void builtinCreateThread(Interpreter& interpreter, const BuiltinCallNode* node, Value& result) {
+void builtinCreateThread(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result) {
     Value function;
-    if (!node->args.empty()) interpreter.evaluate(node->args[0], function);
+    if (!arguments.empty()) arguments.evaluate(interpreter, 0, function);
     if (interpreter.stopped()) return;
-    const FunctionDefNode* definition = threadFunction(interpreter, function, node->token);
+    const FunctionDefNode* definition = threadFunction(interpreter, function, arguments.token());
     if (!definition) return;
 
     // Counts become atomic and threads take turns before a second thread can
@@ -97,7 +97,7 @@ void builtinCreateThread(Interpreter& interpreter, const BuiltinCallNode* node, 
     start->context = &interpreter.parser().context();
     start->call = std::make_unique<CallNode>(NodeKind::Call, Token());
     start->call->target = const_cast<FunctionDefNode*>(definition);
-    start->call->args.assign(node->args.begin() + 1, node->args.end());
+    start->call->args.assign(arguments.node().args.begin() + 1, arguments.node().args.end());
     start->frames = interpreter.snapshotFrames();
     start->context->threadsStarted.fetch_add(1);
 
@@ -118,12 +118,12 @@ void builtinCreateLock(Interpreter& interpreter, Value& result) {
     result = Value::handle(interpreter.parser().context().locks.create(), HandleKind::Lock);
 }
 
-void builtinLock(Interpreter& interpreter, const BuiltinCallNode* node) {
-    if (auto lock = lockArgument(interpreter, node, "lock() takes only 1 argument.\r\n")) lock->enter();
+void builtinLock(Interpreter& interpreter, const BuiltinArguments& arguments) {
+    if (auto lock = lockArgument(interpreter, arguments, "lock() takes only 1 argument.\r\n")) lock->enter();
 }
 
-void builtinUnlock(Interpreter& interpreter, const BuiltinCallNode* node) {
-    if (auto lock = lockArgument(interpreter, node, "unlock() takes only 1 argument.\r\n")) lock->leave();
+void builtinUnlock(Interpreter& interpreter, const BuiltinArguments& arguments) {
+    if (auto lock = lockArgument(interpreter, arguments, "unlock() takes only 1 argument.\r\n")) lock->leave();
 }
 
 size_t runningScriptThreads() {

@@ -7,7 +7,7 @@
 // guarded by locks.
 #pragma once
 
-#include "parser/SyntaxNode.h"
+#include "builtins/Builtins.h"
 #include "values/Value.h"
 
 #include <cstddef>
@@ -16,10 +16,10 @@ namespace vorn {
 
 class Interpreter;
 
-void builtinCreateThread(Interpreter& interpreter, const BuiltinCallNode* node, Value& result);
+void builtinCreateThread(Interpreter& interpreter, const BuiltinArguments& arguments, Value& result);
 void builtinCreateLock(Interpreter& interpreter, Value& result);
-void builtinLock(Interpreter& interpreter, const BuiltinCallNode* node);
-void builtinUnlock(Interpreter& interpreter, const BuiltinCallNode* node);
+void builtinLock(Interpreter& interpreter, const BuiltinArguments& arguments);
+void builtinUnlock(Interpreter& interpreter, const BuiltinArguments& arguments);
 
 // How many script threads are running now. The program that started them
 // must not be released while any is.

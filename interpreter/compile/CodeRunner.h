@@ -78,6 +78,7 @@ struct CodeRunner {
     static void tree(Interpreter& interpreter, const Op& op, Value& result);
     static void treeOperand(Interpreter& interpreter, const Op& op, Value& result);
     // Expressions
+    static void nothing(Interpreter& interpreter, const Op& op, Value& result);
     static void constant(Interpreter& interpreter, const Op& op, Value& result);
     static void local(Interpreter& interpreter, const Op& op, Value& result);
     static void binary(Interpreter& interpreter, const Op& op, Value& result);
@@ -112,11 +113,21 @@ struct CodeRunner {
     static void construct(Interpreter& interpreter, const Op& op, Value& result);
     static void callBound(Interpreter& interpreter, const Op& op, Value& result);
     static void libraryCall(Interpreter& interpreter, const Op& op, Value& result);
+    // A built-in with its arguments compiled (RunBuiltins.cpp).
+    static void builtinCall(Interpreter& interpreter, const Op& op, Value& result);
     static void length(Interpreter& interpreter, const Op& op, Value& result);
     // Its plain-number form for `_len(local)`: the length of the array,
     // dictionary or string the variable holds (RunCalls.cpp).
     static bool numberLength(Interpreter& interpreter, const Op& op, Number& out);
     static void arrayLiteral(Interpreter& interpreter, const Op& op, Value& result);
+    // `{k: v, ...}`: the keys in Op::list, the values in Op::other (RunLiterals.cpp).
+    static void dictLiteral(Interpreter& interpreter, const Op& op, Value& result);
+    // Global variables, calls of function values and method definitions
+    // (RunNames.cpp).
+    static void global(Interpreter& interpreter, const Op& op, Value& result);
+    static void assignGlobal(Interpreter& interpreter, const Op& op, Value& result);
+    static void callValue(Interpreter& interpreter, const Op& op, Value& result);
+    static void defineMethod(Interpreter& interpreter, const Op& op, Value& result);
     static void member(Interpreter& interpreter, const Op& op, Value& result);
     static void tableMethod(Interpreter& interpreter, const Op& op, Lib& table, const Value& receiver,
                             Value& result);

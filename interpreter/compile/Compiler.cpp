@@ -297,8 +297,11 @@ private:
     }
 
     Op* expression(const SyntaxNode* node, bool asOperand, int depth) {
-        if (!node || depth > kMaxCompileDepth) return tree(node, asOperand);
+        if (!node) return &make(OpCode::Nothing, CodeRunner::nothing, node);
+        if (depth > kMaxCompileDepth) return tree(node, asOperand);
         switch (node->kind) {
+        case NodeKind::Empty:
+        case NodeKind::GlobalDecl: return &make(OpCode::Nothing, CodeRunner::nothing, node);
         case NodeKind::NullLiteral: {
             Op& op = make(OpCode::Constant, CodeRunner::constant, node);
             op.constant.setNull();
@@ -326,10 +329,13 @@ private:
             return &op;
         }
         case NodeKind::Name: {
-            if (!isLocalName(node)) {
-                Op* op = tree(node, asOperand);
-                if (fast_ && isVariableRead(node)) giveForm(*op, NumberForm::Global, CodeRunner::numberGlobal);
-                return op;
+            auto* name = static_cast<const NameNode*>(node);
+            if (name->isCall) return callValue(name, depth);
+            if (name->isGlobal) {
+                Op& op = make(OpCode::Global, CodeRunner::global, node);
+                op.name = name->nameId;
+                if (fast_) giveForm(op, NumberForm::Global, CodeRunner::numberGlobal);
+                return &op;
             }
             Op& op = make(OpCode::Local, CodeRunner::local, node);
             if (fast_) giveForm(op, NumberForm::Local, CodeRunner::numberLocal);
@@ -341,7 +347,14 @@ private:
         case NodeKind::Assign: return assign(static_cast<const AssignNode*>(node), asOperand, depth);
         case NodeKind::Call: {
             auto* call = static_cast<const CallNode*>(node);
-            if (!call->target || call->noParens) return tree(node, asOperand);
+            if (!call->target) return &make(OpCode::Nothing, CodeRunner::nothing, node);
+            if (call->noParens) {
+                Op& op = make(OpCode::FunctionValue, CodeRunner::constant, node);
+                op.callee = call->target;
+                op.constant.setHandle(const_cast<FunctionDefNode*>(call->target), HandleKind::Function);
+                op.constant.setFuncType(call->target->kind == NodeKind::ClassDef ? FuncType::Class : FuncType::Func);
+                return &op;
+            }
             // No more arguments than parameters, few enough for the native stack.
             size_t params = call->target->params.size();
             Op& op = make(OpCode::CallBound, CodeRunner::callBound, node);
@@ -363,6 +376,14 @@ private:
                 op.list.push_back(value(element, depth + 1));
             return &op;
         }
+        case NodeKind::DictLiteral: {
+            auto* literal = static_cast<const DictLiteralNode*>(node);
+            Op& op = make(OpCode::DictLiteral, CodeRunner::dictLiteral, node);
+            for (const SyntaxNode* key : literal->keys) op.list.push_back(value(key, depth + 1));
+            for (const SyntaxNode* entry : literal->values) op.other.push_back(value(entry, depth + 1));
+            return &op;
+        }
+        case NodeKind::FunctionDef: return &make(OpCode::DefineMethod, CodeRunner::defineMethod, node);
         case NodeKind::BuiltinCall: {
             auto* call = static_cast<const BuiltinCallNode*>(node);
             if (call->builtin == BuiltinId::Len && call->args.size() == 1) {
@@ -372,8 +393,11 @@ private:
                 return &op;
             }
             if (call->builtin != BuiltinId::Fun || call->args.empty() || !call->args[0] ||
-                call->args[0]->kind != NodeKind::StringLiteral)
-                return tree(node, asOperand);
+                call->args[0]->kind != NodeKind::StringLiteral) {
+                Op& op = make(OpCode::BuiltinCall, CodeRunner::builtinCall, node);
+                for (const SyntaxNode* argument : call->args) op.list.push_back(value(argument, depth + 1));
+                return &op;
+            }
             Op& op = make(OpCode::LibraryCall, CodeRunner::libraryCall, node);
             op.library = findLibraryFunction(static_cast<const StringLiteralNode*>(call->args[0])->text);
             for (size_t i = 1; i < call->args.size(); ++i) op.list.push_back(value(call->args[i], depth + 1));
@@ -381,6 +405,15 @@ private:
         }
         default: return tree(node, asOperand);
         }
+    }
+
+    // `name(args)` where the variable `name` holds the function.
+    Op* callValue(const NameNode* name, int depth) {
+        Op& op = make(OpCode::CallValue, CodeRunner::callValue, name);
+        op.name = name->nameId;
+        if (!name->isGlobal) op.slot = slotOf(op.name);
+        for (const SyntaxNode* argument : name->args) op.list.push_back(operand(argument, depth + 1));
+        return &op;
     }
 
     Op* binary(const BinaryOpNode* node, bool asOperand, int depth) {
@@ -535,8 +568,15 @@ private:
             }
             return &op;
         }
-        if (!isLocalName(node->target)) return tree(node, asOperand);
+        if (node->target->kind != NodeKind::Name || static_cast<const NameNode*>(node->target)->isCall)
+            return tree(node, asOperand);
         auto* target = static_cast<const NameNode*>(node->target);
+        if (target->isGlobal) {
+            Op& op = make(OpCode::AssignGlobal, CodeRunner::assignGlobal, node);
+            op.name = target->nameId;
+            op.right = operand(node->value, depth + 1);
+            return &op;
+        }
         Op& op = isAppendForm(node, target, fast_) ? make(OpCode::AppendLocal, CodeRunner::appendLocal, node)
                                                    : make(OpCode::AssignLocal, CodeRunner::assignLocal, node);
         op.name = target->nameId;

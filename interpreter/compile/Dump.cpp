@@ -92,7 +92,8 @@ public:
         // A chain's links are the operations shown under its left operand.
         bool links = op->code == OpCode::Concatenation || op->code == OpCode::AppendLocal ||
                      op->code == OpCode::UpdateLocal;
-        if (!op->other.empty() && !links) list("else", op->other, depth + 1);
+        if (!op->other.empty() && !links)
+            list(op->code == OpCode::DictLiteral ? "values" : "else", op->other, depth + 1);
     }
 
 private:
@@ -147,6 +148,7 @@ private:
         case OpCode::WhileCompare:
         case OpCode::CountingFor: return "body";
         case OpCode::ArrayLiteral: return "elements";
+        case OpCode::DictLiteral: return "keys";
         default: return "args";
         }
     }
@@ -168,11 +170,25 @@ private:
         case OpCode::AssignLocalNumber:
         case OpCode::AssignDictPair:
         case OpCode::AssignWalkPair: appendSlot(" ", op, out); break;
+        case OpCode::Global:
+        case OpCode::AssignGlobal: out.append(" ").append(nameText(op.name)); break;
+        case OpCode::CallValue:
+            if (static_cast<const NameNode*>(op.node)->isGlobal)
+                out.append(" ").append(nameText(op.name));
+            else
+                appendSlot(" ", op, out);
+            break;
+        case OpCode::DefineMethod: out.append(" ").append(static_cast<const FunctionDefNode*>(op.node)->name); break;
+        case OpCode::Nothing:
+            if (op.node) out.append(" ").append(nodeKindName(op.node->kind));
+            break;
+        case OpCode::FunctionValue:
         case OpCode::Call:
         case OpCode::CallWithDefaults:
         case OpCode::CallBound:
         case OpCode::Construct: out.append(" ").append(op.callee->name); break;
         case OpCode::LibraryCall: out.append(" ").append(op.library ? op.library->name : "(none)"); break;
+        case OpCode::BuiltinCall: out.append(" ").append(op.node->token.text); break;
         case OpCode::Tree:
         case OpCode::TreeOperand:
             out.append(" ").append(op.node ? nodeKindName(op.node->kind) : "(nothing)");

@@ -67,7 +67,9 @@ void Interpreter::evaluateNode(const SyntaxNode* node, Value& result) {
         evaluateIncludedInits(static_cast<const IncludedInitsNode*>(node), result);
         return;
     case NodeKind::MainDef: evaluateMainDef(static_cast<const MainDefNode*>(node), result); return;
-    case NodeKind::BuiltinCall: callBuiltin(*this, static_cast<const BuiltinCallNode*>(node), result); return;
+    case NodeKind::BuiltinCall:
+        callBuiltin(*this, BuiltinArguments(static_cast<const BuiltinCallNode*>(node)), result);
+        return;
     case NodeKind::FunctionDef: bindMethod(static_cast<const FunctionDefNode*>(node), result); return;
     case NodeKind::Call: evaluateCall(static_cast<const CallNode*>(node), result); return;
     // Statements run only inside compiled bodies (compile/RunStatements.cpp).
