@@ -53,7 +53,6 @@ const Value* MemberCache::readShapedSlow(uint32_t site, DictStorage& fields, con
 }
 
 Value* MemberCache::fieldShapedSlow(uint32_t site, DictStorage& fields, const Value& key) {
-    if (grows(site, *fields.shape, key)) return nullptr; // the shape has no such member
     const ObjectShape::Member* member = findShaped(site, *fields.shape, key);
     return member && !member->isMethod ? &fields.slot(member->slot) : nullptr;
 }

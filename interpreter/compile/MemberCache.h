@@ -57,6 +57,8 @@ public:
         if (fields.shape) {
             const Site* cached = shapedSite(site, *fields.shape, key);
             if (cached && !cached->method) return &fields.slot(cached->slot);
+            // An object built as the last one here has no such field yet.
+            if (grows(site, *fields.shape, key)) return nullptr;
             return fieldShapedSlow(site, fields, key);
         }
         return find(site, fields, key);

@@ -105,9 +105,11 @@ void Interpreter::runClassBody(const FunctionDefNode* definition, const Compiled
             break;
         }
     }
-    // The object is whatever `self` holds now (the body may have reassigned it).
-    const Value* self = topFrame().find(kSelfNameId);
-    Value object = self ? *self : Value();
+    // The object is whatever `self` holds now (the body may have reassigned
+    // it), taken from its slot, which follows the parameters.
+    uint32_t hint = static_cast<uint32_t>(body.paramCount);
+    Value* self = topFrame().find(kSelfNameId, hint);
+    Value object = self ? std::move(*self) : Value();
     popFrame();
     result = std::move(object);
 }

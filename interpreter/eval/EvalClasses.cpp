@@ -54,11 +54,18 @@ void Interpreter::bindMethod(const FunctionDefNode* node, Value& result) {
         if (dot == std::string::npos) return;
         name = resolveNameId(node->memberNameId, std::string_view(node->name).substr(dot + 1));
     }
-    Value* self = topFrame().find(kSelfNameId);
+    // Where self was found last time: the methods of one class body are
+    // bound one after the other in the same frame.
+    static thread_local uint32_t selfHint = 0;
+    Value* self = topFrame().find(kSelfNameId, selfHint);
     DictStorage* members = self ? self->objectStorage() : nullptr;
     if (!members) return;
-    const Value& key = internedString(name);
     // An object that keeps its members by shape takes the method into it.
+    if (members->addKnownMethod(node)) {
+        result.reset();
+        return;
+    }
+    const Value& key = internedString(name);
     if (!members->addShapedMethod(key, node)) {
         Value method = Value::handle(const_cast<FunctionDefNode*>(node), HandleKind::Function);
         method.setFuncType(FuncType::Member);

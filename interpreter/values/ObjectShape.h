@@ -40,6 +40,12 @@ public:
     const ObjectShape* withMethod(const Value& key, const void* definition) const {
         return withMember(key, definition);
     }
+    // withMethod when the method `definition` was the member added to this
+    // shape last time (a definition always has the same name), else null.
+    const ObjectShape* withKnownMethod(const void* definition) const {
+        const Transition* last = lastTransition_.load(std::memory_order_acquire);
+        return last && last->definition == definition ? last->next : nullptr;
+    }
     // This shape with a field added under `key`, or null as withMethod.
     const ObjectShape* withField(const Value& key) const { return withMember(key, nullptr); }
 

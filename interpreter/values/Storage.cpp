@@ -33,8 +33,7 @@ void DictStorage::materialize() {
         Value value = member.isMethod ? member.method : std::move(slot(member.slot));
         entries.emplace(member.key, std::move(value));
     }
-    for (Value& field : inlineSlots_) field.reset();
-    std::vector<Value>().swap(moreSlots_);
+    static_cast<ObjectStorage*>(this)->releaseSlots(layout->slotCount());
 }
 
 namespace {
@@ -92,8 +91,13 @@ bool DictStorage::addShapedMethod(const Value& key, const void* definition) {
     return true;
 }
 
-void DictStorage::growSlots(uint32_t count) {
-    if (moreSlots_.size() < count - kInlineSlots) moreSlots_.resize(count - kInlineSlots);
+void ObjectStorage::growSlots(uint32_t count) {
+    if (moreSlots.size() < count - kInlineSlots) moreSlots.resize(count - kInlineSlots);
+}
+
+void ObjectStorage::releaseSlots(uint32_t count) {
+    for (uint32_t i = 0; i < count && i < kInlineSlots; ++i) inlineSlots[i].reset();
+    if (!moreSlots.empty()) std::vector<Value>().swap(moreSlots);
 }
 
 } // namespace vorn

@@ -197,10 +197,10 @@ public:
     // goes through Value::dict(), which first moves the members into
     // `entries` for good (materialize); the paths of member access that know
     // shapes use the members where they are.
+    // Only the storage of an object (ObjectStorage, made by Value::makeObject)
+    // ever has a shape, and with it the slots.
     const ObjectShape* shape = nullptr;
-    Value& slot(uint32_t number) {
-        return number < kInlineSlots ? inlineSlots_[number] : moreSlots_[number - kInlineSlots];
-    }
+    inline Value& slot(uint32_t number);
     // The member `member` of the shape: a field's slot, or the method value
     // the shape holds.
     const Value& shapedMember(const ObjectShape::Member& member) {
@@ -221,18 +221,27 @@ public:
     // object; false when the object has no shape or cannot take the method
     // into it (the caller stores the method as an entry).
     bool addShapedMethod(const Value& key, const void* definition);
+    // addShapedMethod without the key, for a method that the object's shape
+    // took last time (ObjectShape::withKnownMethod); false otherwise.
+    bool addKnownMethod(const void* definition) {
+        const ObjectShape* next = shape ? shape->withKnownMethod(definition) : nullptr;
+        if (!next) return false;
+        takeShape(next);
+        return true;
+    }
     // Gives the object the shape `next`, its shape with one more member; a
     // new field gets its slot.
-    void takeShape(const ObjectShape* next) {
-        if (next->slotCount() > kInlineSlots) growSlots(next->slotCount());
-        shape = next;
-    }
+    inline void takeShape(const ObjectShape* next);
+    // Whether this is the dictionary part of an ObjectStorage.
+    bool holdsSlots() const { return holdsSlots_; }
+
+    DictStorage() = default;
+
+protected:
+    explicit DictStorage(bool holdsSlots) : holdsSlots_(holdsSlots) {}
 
 private:
-    static constexpr uint32_t kInlineSlots = 4;
-    Value inlineSlots_[kInlineSlots];
-    std::vector<Value> moreSlots_;
-    void growSlots(uint32_t count);
+    const bool holdsSlots_ = false;
 
     // The entries whose keys are interned names, in the order in which they
     // were first found or made here (the first kKnownKeys of them). Objects of
@@ -279,6 +288,31 @@ private:
     Map::iterator visited_{};
     uint64_t visitedRemovals_ = ~uint64_t{0}; // no entry noted yet
 };
+
+// The storage of an object: a dictionary with the slots of its shape's
+// fields. Plain dictionaries carry no slots.
+struct ObjectStorage final : DictStorage {
+    ObjectStorage() : DictStorage(true) {}
+
+    static constexpr uint32_t kInlineSlots = 4;
+    Value inlineSlots[kInlineSlots];
+    std::vector<Value> moreSlots;
+    void growSlots(uint32_t count);
+    // Releases the values of the first `count` slots (all a shape of
+    // `count` fields uses) and the slots beyond the inline ones.
+    void releaseSlots(uint32_t count);
+};
+
+inline Value& DictStorage::slot(uint32_t number) {
+    auto* object = static_cast<ObjectStorage*>(this);
+    return number < ObjectStorage::kInlineSlots ? object->inlineSlots[number]
+                                                : object->moreSlots[number - ObjectStorage::kInlineSlots];
+}
+
+inline void DictStorage::takeShape(const ObjectShape* next) {
+    if (next->slotCount() > ObjectStorage::kInlineSlots) static_cast<ObjectStorage*>(this)->growSlots(next->slotCount());
+    shape = next;
+}
 
 inline DictStorage::Map::iterator DictStorage::findName(const StringRep* text, const Value& key, uint32_t& hint) {
     if (!knownKeysUsable()) return entries.find(key);

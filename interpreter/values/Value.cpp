@@ -40,11 +40,11 @@ const char* valueTypeName(int32_t code) {
 }
 
 // ---------------------------------------------------------------------------
-// Storage registry. Array storage kept by a thread for reuse (see
-// ArrayStorageCache below) stays registered meanwhile: its count is zero, so
-// it cannot be adopted, and making or freeing a small array then does not
-// touch the registry. `gParkedArrays` counts those storages, so that liveCount
-// reports only the ones in use.
+// Storage registry. Array and object storage kept by a thread for reuse (see
+// ArrayStorageCache and ObjectStorageCache below) stays registered meanwhile:
+// its count is zero, so it cannot be adopted, and making or freeing a small
+// array or an object then does not touch the registry. `gParkedStorages`
+// counts those storages, so that liveCount reports only the ones in use.
 
 namespace {
 
@@ -75,23 +75,28 @@ private:
     bool locked_;
 };
 
-std::atomic<size_t> gParkedArrays{0};
+std::atomic<size_t> gParkedStorages{0};
 
-// Counts parked array storages; plain loads and stores while a single thread runs.
+// Counts parked storages; plain loads and stores while a single thread runs.
 void countParked(bool parked) {
     if (!gScriptThreadsStarted.load(std::memory_order_relaxed)) {
-        size_t count = gParkedArrays.load(std::memory_order_relaxed);
-        gParkedArrays.store(parked ? count + 1 : count - 1, std::memory_order_relaxed);
+        size_t count = gParkedStorages.load(std::memory_order_relaxed);
+        gParkedStorages.store(parked ? count + 1 : count - 1, std::memory_order_relaxed);
     } else if (parked) {
-        gParkedArrays.fetch_add(1, std::memory_order_relaxed);
+        gParkedStorages.fetch_add(1, std::memory_order_relaxed);
     } else {
-        gParkedArrays.fetch_sub(1, std::memory_order_relaxed);
+        gParkedStorages.fetch_sub(1, std::memory_order_relaxed);
     }
 }
 
 void unregisterArray(ArrayStorage* storage) {
     RegistryLock lock;
     registry().arrays.erase(storage);
+}
+
+void unregisterDict(DictStorage* storage) {
+    RegistryLock lock;
+    registry().dicts.erase(storage);
 }
 
 } // namespace
@@ -126,7 +131,7 @@ DictStorage* StorageRegistry::adoptDict(const void* pointer) {
 
 size_t StorageRegistry::liveCount() {
     RegistryLock lock;
-    return registry().arrays.size() - gParkedArrays.load(std::memory_order_relaxed) + registry().dicts.size();
+    return registry().arrays.size() - gParkedStorages.load(std::memory_order_relaxed) + registry().dicts.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -212,6 +217,67 @@ ArrayStorage* newArrayStorage() {
     return storage;
 }
 
+// Freed object storages kept by this thread, still shaped, with their slots
+// empty: objects built and dropped in a loop then cost no allocation and no
+// registry change. They stay registered, with a count of zero. Sanitised
+// builds keep none.
+struct ObjectStorageCache {
+#ifdef VORN_SANITIZED
+    static constexpr size_t kLimit = 0;
+#else
+    static constexpr size_t kLimit = 256;
+#endif
+    ObjectStorage* storages[kLimit > 0 ? kLimit : 1];
+    size_t count = 0;
+    ~ObjectStorageCache() {
+        while (count > 0) {
+            ObjectStorage* storage = storages[--count];
+            unregisterDict(storage);
+            countParked(false);
+            delete storage;
+        }
+    }
+};
+
+thread_local ObjectStorageCache tlsObjectStorages;
+
+// Takes back dictionary storage whose count is zero. An object's storage
+// that still has its shape is kept for reuse with its fields released: its
+// entries never held anything, so no member cache remembers an entry of it,
+// and its address was never handed to a script (_getptr looks at an object
+// as a dictionary, which takes its shape away), so no stale pointer can
+// adopt it later. Anything else is unregistered and freed.
+void recycleDict(DictStorage* storage) {
+    ObjectStorageCache& cache = tlsObjectStorages;
+    if (storage->holdsSlots() && storage->shape && cache.count < ObjectStorageCache::kLimit && fastPaths()) {
+        auto* object = static_cast<ObjectStorage*>(storage);
+        object->releaseSlots(object->shape->slotCount()); // may queue nested storage for freeing
+        cache.storages[cache.count++] = object;
+        countParked(true);
+        return;
+    }
+    unregisterDict(storage);
+    if (storage->holdsSlots())
+        delete static_cast<ObjectStorage*>(storage);
+    else
+        delete storage;
+}
+
+// Storage for a new object: a kept one, or a new one registered.
+ObjectStorage* newObjectStorage() {
+    ObjectStorageCache& cache = tlsObjectStorages;
+    if (cache.count > 0) {
+        countParked(false);
+        ObjectStorage* storage = cache.storages[--cache.count];
+        storage->shape = nullptr;
+        return storage;
+    }
+    auto* storage = new ObjectStorage();
+    storage->refs.store(0, std::memory_order_relaxed);
+    StorageRegistry::registerDict(storage);
+    return storage;
+}
+
 // Storage from newArrayStorage, filled: its first reference makes it live.
 // The release store lets a thread that adopts it see the filled elements.
 void publishArray(ArrayStorage* storage) { storage->refs.store(1, std::memory_order_release); }
@@ -226,15 +292,7 @@ thread_local std::vector<PendingFree>* tlsPending = nullptr;
 void destroyNow(const PendingFree& item) {
     switch (item.kind) {
     case FreeKind::Array: recycleArray(static_cast<ArrayStorage*>(item.object)); break;
-    case FreeKind::Dict: {
-        auto* storage = static_cast<DictStorage*>(item.object);
-        {
-            RegistryLock lock;
-            registry().dicts.erase(storage);
-        }
-        delete storage;
-        break;
-    }
+    case FreeKind::Dict: recycleDict(static_cast<DictStorage*>(item.object)); break;
     case FreeKind::Cell: delete static_cast<HandleCell*>(item.object); break;
     }
 }
@@ -516,10 +574,11 @@ Value Value::adoptDict(const void* storage) {
 }
 
 Value Value::makeObject() {
-    Value v = makeDict();
-    v.retag(ValueType::Class);
-    if (fastPaths()) v.payload_.dict->shape = ObjectShape::root();
-    return v;
+    ObjectStorage* storage = newObjectStorage();
+    if (fastPaths()) storage->shape = ObjectShape::root();
+    // Complete before its first reference makes it adoptable.
+    storage->refs.store(1, std::memory_order_release);
+    return holding(ValueType::Class, storage);
 }
 
 DictStorage* Value::objectAsDict() const {
