@@ -31,7 +31,6 @@
 #include "values/Storage.h"
 
 #include <cstdint>
-#include <memory>
 
 namespace vorn {
 
@@ -143,31 +142,5 @@ class DictIteratorCell final : public HandleCell, private KeylessWalk {
     uint64_t cachedVersion_ = 0;
     Entry cachedEntry_{};
 };
-
-// Writes the key and value of `entry` into `pair`, a value whose array
-// storage it alone holds, with two elements (a walk's pair used again), and
-// makes it a plain value (no attributes or signal). An element's old
-// value is released once the new one is in place; the entry stays in its
-// dictionary.
-inline void writePair(Value& pair, ArrayStorage& storage, DictIteratorCell::Entry entry) {
-    // The key, mostly a STRING, by copy construction over the emptied
-    // element (nothing to release there); the value, often a number, by
-    // assignment, which copies plain numbers as they are.
-    Value& key = storage.items[0];
-    Value held = std::move(key);
-    std::construct_at(&key, entry->first);
-    storage.items[1] = entry->second;
-    pair.clearAttrs();
-    pair.setSignal(ControlSignal::None);
-}
-
-// Whether `pair` may be rewritten by writePair: its array storage has two
-// elements, its address was never handed out, and it has no other holder.
-inline ArrayStorage* reusablePair(const Value& pair) {
-    ArrayStorage* storage = pair.array();
-    if (!storage || storage->addressTaken || storage->items.size() != 2 || !isUniquelyOwned(storage))
-        return nullptr;
-    return storage;
-}
 
 } // namespace vorn

@@ -113,12 +113,6 @@ class Lib_Dict final : public Lib {
 public:
     bool invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,
                 Value& result) override;
-    // get with `pair` to fill in place of a new pair: an ARRAY of two
-    // elements whose storage nothing else holds (and whose address no script
-    // took) takes the key and the value, and `pair` reads as a new pair does.
-    // False, having changed nothing that shows, when `pair` is not such an
-    // array or get gives no pair.
-    static bool getInto(const Value& receiver, MethodArgs args, Value& pair);
     // The row of `code`, or null; whether that method is a reader (TableRows).
     static const MethodRow* row(MethodCode code);
     static bool readsNumber(MethodCode code);

@@ -122,7 +122,6 @@ Outcome get(const Value& receiver, MethodArgs args, Value& result) {
     DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
     auto entry = iterator ? iterator->designated(receiver) : dict->entries.find(args[0]);
     if (entry == dict->entries.end()) return Outcome::Done;
-    if (iterator) dict->noteVisited(entry);
     Value pair = Value::makeArray(0);
     if (ArrayStorage* storage = pair.array()) {
         std::vector<Value>& items = storage->items;
@@ -170,18 +169,6 @@ const MethodRow* Lib_Dict::row(MethodCode code) { return kDictIndex.find(code); 
 // The entry count and whether an iterator has reached the end of its walk.
 bool Lib_Dict::readsNumber(MethodCode code) {
     return code == MethodCode::size || code == MethodCode::end || code == MethodCode::rend;
-}
-
-bool Lib_Dict::getInto(const Value& receiver, MethodArgs args, Value& pair) {
-    DictStorage* dict = receiver.dict();
-    ArrayStorage* storage = reusablePair(pair);
-    if (args.size() != 1 || !dict || !storage) return false;
-    DictIteratorCell* iterator = DictIteratorCell::of(args[0]);
-    auto entry = iterator ? iterator->designated(receiver) : dict->entries.find(args[0]);
-    if (entry == dict->entries.end()) return false;
-    if (iterator) dict->noteVisited(entry);
-    writePair(pair, *storage, entry);
-    return true;
 }
 
 bool Lib_Dict::invoke(std::string_view name, MethodCode code, const Value& receiver, MethodArgs args,

@@ -97,18 +97,15 @@ struct CodeRunner {
     // taking defaults), few enough for the native stack; callBound: others.
     static void call(Interpreter& interpreter, const Op& op, Value& result);
     static void callWithDefaults(Interpreter& interpreter, const Op& op, Value& result);
+    // A call whose callee's returned expression is compiled in the caller
+    // (RunInlined.cpp): its plain number where it has one, else the call.
+    static void inlineCall(Interpreter& interpreter, const Op& op, Value& result);
+    static bool numberInlined(Interpreter& interpreter, const Op& op, Number& out);
     template <bool kDefaults>
     static void callDirectly(Interpreter& interpreter, const Op& op, Value& result);
     template <bool kDefaults>
     static bool makeArguments(Interpreter& interpreter, const Op& op, const FunctionDefNode* definition,
                               size_t implicitParams, PendingArguments& arguments);
-    // The plain-number form of a call (with one argument per parameter) of a
-    // function whose body only returns an operator on its parameters and
-    // literals (returnsOnlyNumbers): such a call has no effect, so it is made
-    // in a frame of its own from the arguments' plain numbers; false, having
-    // changed nothing, wherever the general call could differ.
-    static bool numberCall(Interpreter& interpreter, const Op& op, Number& out);
-    static bool returnsOnlyNumbers(const FunctionDefNode* definition);
     // `Class(args)`: a new object.
     static void construct(Interpreter& interpreter, const Op& op, Value& result);
     static void callBound(Interpreter& interpreter, const Op& op, Value& result);
@@ -140,7 +137,6 @@ struct CodeRunner {
     static bool numberTableMethod(Interpreter& interpreter, const Op& op, Number& out);
     // Their forms for a dictionary walk's steps (RunMembers.cpp).
     static void localIteratorNext(Interpreter& interpreter, const Op& op, Value& result);
-    static void localIteratorStep(Interpreter& interpreter, const Op& op, Value& result);
     static const Value* advanceLocalWalk(Interpreter& interpreter, const Op& op, Value& result);
     static bool numberIteratorEnd(Interpreter& interpreter, const Op& op, Number& out);
     static bool numberIteratorRend(Interpreter& interpreter, const Op& op, Number& out);
@@ -150,13 +146,6 @@ struct CodeRunner {
     // Whether `op`, an argument of a call, may be read without an effect: a
     // local variable, a literal, or the absent argument of `()`.
     static bool isQuietArgument(const Op& op);
-    // `name = local.get(key)` (isDictPairCall): a dictionary's pair is
-    // written into the two-element array that the variable alone holds
-    // (Lib_Dict::getInto); anything else is assignLocal.
-    static void assignDictPair(Interpreter& interpreter, const Op& op, Value& result);
-    // Its form for a dictionary and an iterator in local variables (RunMembers.cpp).
-    static void assignWalkPair(Interpreter& interpreter, const Op& op, Value& result);
-    static bool isDictPairCall(const Op& op);
     // The rows of a called member's method code, or null for a name of no table.
     static const TableRows* methodRows(const MemberNode* member);
     // Member access and method calls on script objects (RunMembers.cpp).

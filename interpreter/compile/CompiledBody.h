@@ -58,10 +58,6 @@ struct Op {
     // A comparison of a local variable with a local variable or a literal,
     // which conditions test directly when both are INTs.
     bool localTest : 1 = false;
-    // A comparison of an operand that has only its own plain-number form
-    // (a call, a member, an operator) with an INT literal, which conditions
-    // test with that form directly.
-    bool literalTest : 1 = false;
     // An index or member access whose left side is a local variable that the
     // rest of the access cannot change: the variable is read where it lives.
     // On an element assignment: the target's root is the local in `slot`.
@@ -70,6 +66,9 @@ struct Op {
     // table method may read the variables where they live.
     bool lendArguments : 1 = false;
     bool privateMember : 1 = false; // a member call whose name marks a private member
+    // A statement whose value nobody sees (in a loop's body): a handler may
+    // leave the result empty instead of making the value.
+    bool resultUnused : 1 = false;
     TokenKind op = TokenKind::Plus;   // a binary operator
     uint32_t slot = 0;                // a local variable's frame slot
     NameId name = 0;                  // and its name

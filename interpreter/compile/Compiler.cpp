@@ -112,15 +112,27 @@ bool isElementTarget(const SyntaxNode* node) {
            access->left->kind == NodeKind::Name;
 }
 
-// How an operator's plain-number form reads `operand`, which has one.
+// How an operator's plain-number form reads `operand`, which has one: by
+// where it lives (Operand).
 Operand numberOperand(const Op* operand) {
     if (operand->code == OpCode::Local) return Operand::Local;
-    if (operand->form == NumberForm::Constant) return Operand::Constant;
+    if (operand->form == NumberForm::Constant)
+        return operand->constant.is(ValueType::Int) ? Operand::Integer : Operand::Constant;
     if (operand->form == NumberForm::LocalElement) return Operand::LocalElement;
-    if (operand->form == NumberForm::Operator && operand->op == TokenKind::Star &&
-        operand->left->code == OpCode::Local && operand->right->code == OpCode::Local)
-        return Operand::LocalProduct;
-    return Operand::Other;
+    auto isLeaf = [](Operand kind) {
+        return kind == Operand::Local || kind == Operand::Constant || kind == Operand::Integer;
+    };
+    if (operand->form != NumberForm::Operator || !operand->number || !isLeaf(operand->leftKind) ||
+        !isLeaf(operand->rightKind))
+        return Operand::Other;
+    switch (operand->op) {
+    case TokenKind::Plus: return Operand::Sum;
+    case TokenKind::Minus: return Operand::Difference;
+    case TokenKind::Star: return Operand::Product;
+    case TokenKind::Slash: return Operand::Quotient;
+    case TokenKind::Percent: return Operand::Remainder;
+    default: return Operand::Other;
+    }
 }
 
 // `value`, compiled from `node`, is `name op literal` for an operator on
@@ -163,6 +175,53 @@ bool isAppendForm(const AssignNode* node, const NameNode* target, bool chains) {
     return name->nameId == target->nameId && name->isGlobal == target->isGlobal && !name->isCall;
 }
 
+// The most nodes a function's returned expression may have to be inlined.
+constexpr size_t kInlineCost = 24;
+
+// The returned expression of `callee` when a call may be compiled with it in
+// the caller: the body is `return <expression>` alone, made of at most
+// kInlineCost number literals, parameters and operators on them (so no calls
+// and no effects); `uses` gets how often each parameter is read. Null for
+// any other body.
+const SyntaxNode* inlinableExpression(const FunctionDefNode* callee, std::vector<size_t>& uses) {
+    if (callee->kind != NodeKind::FunctionDef || callee->body.size() != 1 || !callee->body[0] ||
+        callee->body[0]->kind != NodeKind::Return)
+        return nullptr;
+    const std::vector<NameId>& params = callee->paramIds;
+    uses.assign(params.size(), 0);
+    const SyntaxNode* value = static_cast<const ReturnNode*>(callee->body[0])->value;
+    std::vector<const SyntaxNode*> pending{value};
+    for (size_t cost = 1; !pending.empty(); ++cost) {
+        const SyntaxNode* node = pending.back();
+        pending.pop_back();
+        if (!node || cost > kInlineCost) return nullptr;
+        switch (node->kind) {
+        case NodeKind::NumberLiteral:
+        case NodeKind::BoolLiteral: break;
+        case NodeKind::Name: {
+            auto found = std::find(params.begin(), params.end(), static_cast<const NameNode*>(node)->nameId);
+            if (!isLocalName(node) || found == params.end() || std::find(found + 1, params.end(), *found) != params.end())
+                return nullptr;
+            ++uses[static_cast<size_t>(found - params.begin())];
+            break;
+        }
+        case NodeKind::BinaryOp: {
+            auto* binary = static_cast<const BinaryOpNode*>(node);
+            if (binary->op() == TokenKind::Not) {
+                pending.push_back(binary->right);
+                break;
+            }
+            if (!isValueOperator(binary->op())) return nullptr;
+            pending.push_back(binary->left);
+            pending.push_back(binary->right);
+            break;
+        }
+        default: return nullptr;
+        }
+    }
+    return value;
+}
+
 // Whether evaluating `node` surely changes no variable; a small depth keeps
 // compiling a long expression cheap.
 bool isPure(const SyntaxNode* node) {
@@ -177,8 +236,10 @@ bool arePure(const NodeList& nodes) {
 // off (FastPaths.h), to the specialised forms below where they apply.
 class Compiler {
 public:
-    // `memberSites` counts the member-cache sites of the body's program.
-    Compiler(CompiledBody& body, std::atomic<uint32_t>& memberSites) : body_(body), memberSites_(memberSites) {}
+    // `memberSites` counts the member-cache sites of the body's program;
+    // `self` is the function whose body it is (none for main).
+    Compiler(CompiledBody& body, std::atomic<uint32_t>& memberSites, const FunctionDefNode* self)
+        : body_(body), memberSites_(memberSites), self_(self) {}
 
     std::vector<const Op*> statements(const NodeList& nodes) {
         std::vector<const Op*> ops;
@@ -187,14 +248,14 @@ public:
         return ops;
     }
 
-    // A loop's body: the loop drops the values of its statements, so a walk's
-    // step there is made without one.
+    // A loop's body: the loop drops the values of its statements, which may
+    // leave them unmade (Op::resultUnused).
     std::vector<const Op*> loopBody(const NodeList& nodes) {
         std::vector<const Op*> ops;
         ops.reserve(nodes.size());
         for (const SyntaxNode* node : nodes) {
             Op* op = statement(node);
-            if (fast_ && op->code == OpCode::IteratorNext) become(*op, OpCode::IteratorStep, CodeRunner::localIteratorStep);
+            op->resultUnused = fast_;
             ops.push_back(op);
         }
         return ops;
@@ -330,6 +391,7 @@ private:
         }
         case NodeKind::Name: {
             auto* name = static_cast<const NameNode*>(node);
+            if (inlinedArguments_) return argumentFor(name);
             if (name->isCall) return callValue(name, depth);
             if (name->isGlobal) {
                 Op& op = make(OpCode::Global, CodeRunner::global, node);
@@ -365,9 +427,10 @@ private:
             else if (fast_ && params <= InlineArguments::kCapacity && call->args.size() < params)
                 become(op, OpCode::CallWithDefaults, CodeRunner::callWithDefaults);
             op.callee = call->target;
-            for (const SyntaxNode* argument : call->args) op.list.push_back(operand(argument, depth + 1));
-            if (op.code == OpCode::Call && CodeRunner::returnsOnlyNumbers(call->target))
-                giveForm(op, NumberForm::Call, CodeRunner::numberCall);
+            std::vector<Op*> arguments;
+            for (const SyntaxNode* argument : call->args) arguments.push_back(operand(argument, depth + 1));
+            op.list.assign(arguments.begin(), arguments.end());
+            if (op.code == OpCode::Call) inlineCall(op, call, arguments, depth);
             return &op;
         }
         case NodeKind::ArrayLiteral: {
@@ -488,8 +551,6 @@ private:
             giveForm(op, NumberForm::FieldOperator, withField);
         op.localTest = isComparison(kind) && op.left->code == OpCode::Local &&
                        (op.right->code == OpCode::Local || op.right->form == NumberForm::Constant);
-        op.literalTest = isComparison(kind) && op.number && numberOperand(op.left) == Operand::Other &&
-                         op.right->form == NumberForm::Constant && op.right->constant.is(ValueType::Int);
         return &op;
     }
 
@@ -519,6 +580,37 @@ private:
         const SyntaxNode* first = links.empty() ? nullptr : links.front()->left->node;
         if (!first || first->kind != NodeKind::Name) links.clear();
         return links;
+    }
+
+    // `op`, a call with one argument per parameter, also gets the callee's
+    // returned expression compiled in place (inlinableExpression), each
+    // parameter read as its argument, where the arguments allow it: each is
+    // pure and read at least once (an argument without a number then leaves
+    // the expression without one, and the call reports it), and one read more
+    // than once is a local variable or a literal. Never the function being
+    // compiled itself.
+    void inlineCall(Op& op, const CallNode* call, const std::vector<Op*>& arguments, int depth) {
+        std::vector<size_t> uses;
+        const SyntaxNode* expression = call->target == self_ ? nullptr : inlinableExpression(call->target, uses);
+        if (!expression || depth + kInlineCost >= kMaxCompileDepth) return;
+        for (size_t i = 0; i < uses.size(); ++i) {
+            bool leaf = arguments[i]->code == OpCode::Local || arguments[i]->form == NumberForm::Constant;
+            if (uses[i] == 0 || (uses[i] > 1 && !leaf) || !isPure(call->args[i])) return;
+        }
+        inlinedParams_ = &call->target->paramIds;
+        inlinedArguments_ = &arguments;
+        const Op* inlined = operand(expression, depth + 1);
+        inlinedArguments_ = nullptr;
+        if (!inlined->number) return;
+        become(op, OpCode::InlineCall, CodeRunner::inlineCall);
+        giveForm(op, NumberForm::Inlined, CodeRunner::numberInlined);
+        op.right = inlined;
+    }
+
+    // A parameter of the callee being inlined: the caller's argument for it.
+    Op* argumentFor(const NameNode* parameter) const {
+        auto found = std::find(inlinedParams_->begin(), inlinedParams_->end(), parameter->nameId);
+        return (*inlinedArguments_)[static_cast<size_t>(found - inlinedParams_->begin())];
     }
 
     // A method call on a local variable by a method code of the tables.
@@ -588,10 +680,6 @@ private:
         op.numericStore = node->value->kind == NodeKind::BinaryOp && op.right->number;
         if (op.numericStore && isUpdateOf(node->value, op.right, op.name))
             if (OpHandler update = CodeRunner::updateHandler(op.right->op)) become(op, OpCode::UpdateLocal, update);
-        if (op.code == OpCode::AssignLocal && CodeRunner::isDictPairCall(*op.right))
-            become(op, OpCode::AssignDictPair, CodeRunner::assignDictPair);
-        if (op.code == OpCode::AssignDictPair && op.right->list[0]->code == OpCode::Local)
-            become(op, OpCode::AssignWalkPair, CodeRunner::assignWalkPair);
         if (op.code == OpCode::AssignLocal) fuseLocalStore(op, node->value);
         return &op;
     }
@@ -640,6 +728,11 @@ private:
     const bool fast_ = fastPaths();
     std::atomic<uint32_t>& memberSites_;
     std::map<std::pair<NameId, const Value*>, uint32_t> localSites_;
+    const FunctionDefNode* self_;
+    // While a callee's expression is compiled into a call (inlineCall): its
+    // parameters and the call's arguments.
+    const std::vector<NameId>* inlinedParams_ = nullptr;
+    const std::vector<Op*>* inlinedArguments_ = nullptr;
 };
 
 // Bodies are compiled one at a time, in the whole process.
@@ -662,7 +755,7 @@ const CompiledBody& compiledBodyOf(const FunctionDefNode* definition) {
         body->selfAfterParams = true;
     }
     collectLocals(definition->body, body->slotNames);
-    body->statements = Compiler(*body, *definition->memberSites).statements(definition->body);
+    body->statements = Compiler(*body, *definition->memberSites, definition).statements(definition->body);
     definition->compiledOwner = body;
     definition->compiled.store(body.get(), std::memory_order_release);
     return *body;
@@ -677,7 +770,7 @@ const CompiledBody& compiledMainOf(const MainDefNode* program, NameId firstSlot,
     NodeList statements;
     if (program->body) statements.push_back(program->body->child);
     collectLocals(statements, body->slotNames);
-    body->statements = Compiler(*body, memberSites).statements(statements);
+    body->statements = Compiler(*body, memberSites, nullptr).statements(statements);
     program->compiledOwner = body;
     program->compiled.store(body.get(), std::memory_order_release);
     return *body;

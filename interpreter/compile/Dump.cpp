@@ -30,8 +30,13 @@ std::string_view operandName(Operand operand) {
     switch (operand) {
     case Operand::Local: return "local";
     case Operand::Constant: return "constant";
+    case Operand::Integer: return "integer";
     case Operand::LocalElement: return "local-element";
-    case Operand::LocalProduct: return "local-product";
+    case Operand::Sum: return "sum";
+    case Operand::Difference: return "difference";
+    case Operand::Product: return "product";
+    case Operand::Quotient: return "quotient";
+    case Operand::Remainder: return "remainder";
     case Operand::Other: return "other";
     }
     return "?";
@@ -122,8 +127,7 @@ private:
         case OpCode::Member:
         case OpCode::MemberCall:
         case OpCode::TableMethod:
-        case OpCode::IteratorNext:
-        case OpCode::IteratorStep: return "receiver";
+        case OpCode::IteratorNext: return "receiver";
         default: return "left";
         }
     }
@@ -136,6 +140,7 @@ private:
         case OpCode::Length: return "operand";
         case OpCode::Index:
         case OpCode::IndexOperand: return "key";
+        case OpCode::InlineCall: return "inlined";
         default: return "value";
         }
     }
@@ -167,9 +172,7 @@ private:
         case OpCode::AppendLocal:
         case OpCode::UpdateLocal:
         case OpCode::CopyLocal:
-        case OpCode::AssignLocalNumber:
-        case OpCode::AssignDictPair:
-        case OpCode::AssignWalkPair: appendSlot(" ", op, out); break;
+        case OpCode::AssignLocalNumber: appendSlot(" ", op, out); break;
         case OpCode::Global:
         case OpCode::AssignGlobal: out.append(" ").append(nameText(op.name)); break;
         case OpCode::CallValue:
@@ -186,6 +189,7 @@ private:
         case OpCode::Call:
         case OpCode::CallWithDefaults:
         case OpCode::CallBound:
+        case OpCode::InlineCall:
         case OpCode::Construct: out.append(" ").append(op.callee->name); break;
         case OpCode::LibraryCall: out.append(" ").append(op.library ? op.library->name : "(none)"); break;
         case OpCode::BuiltinCall: out.append(" ").append(op.node->token.text); break;
@@ -210,9 +214,9 @@ private:
         if (op.operandOnly) out += " operand-only";
         if (op.numericStore) out += " numeric-store";
         if (op.localTest) out += " local-test";
-        if (op.literalTest) out += " literal-test";
         if (op.lendArguments && !op.list.empty()) out += " lend-arguments";
         if (op.privateMember) out += " private";
+        if (op.resultUnused) out += " result-unused";
     }
 };
 

@@ -16,8 +16,9 @@ namespace vorn::shapes {
 #define VORN_FUSED [[gnu::always_inline]] inline
 
 // How an operator reads one operand as a plain number: a local variable's
-// slot, a literal and an element of a local array at a local index directly,
-// anything else through its own plain-number form.
+// slot, a literal, an INT literal, an element of a local array at a local
+// index and an arithmetic operator on locals and literals directly, anything
+// else through its own plain-number form.
 struct LocalOperand {
     VORN_FUSED static bool read(Interpreter& interpreter, const Op& op, Number& out) {
         return numberFromValue(CodeRunner::slot(interpreter, op), out);
@@ -26,6 +27,12 @@ struct LocalOperand {
 struct ConstantOperand {
     VORN_FUSED static bool read(Interpreter&, const Op& op, Number& out) {
         return numberFromValue(&op.constant, out);
+    }
+};
+struct IntegerOperand {
+    VORN_FUSED static bool read(Interpreter&, const Op& op, Number& out) {
+        out = Number::integer(op.constant.intValue());
+        return true;
     }
 };
 struct LocalElementOperand {
@@ -64,11 +71,25 @@ struct NumberOperator {
     }
 };
 
-// The product of two local variables.
-struct LocalProductOperand {
+// An arithmetic operator `kOp` whose operands are each a local variable or
+// a literal (Operand::Sum and the others): both read where they live, two
+// locals (the most common) without telling each apart.
+template <TokenKind kOp>
+struct OperatorOperand {
+    VORN_FUSED static bool leaf(Interpreter& interpreter, const Op& op, Operand kind, Number& out) {
+        return numberFromValue(kind == Operand::Local ? CodeRunner::slot(interpreter, op) : &op.constant, out);
+    }
     VORN_FUSED static bool read(Interpreter& interpreter, const Op& op, Number& out) {
-        using Product = NumberOperator<TokenKind::Star>;
-        return Product::template shaped<LocalOperand, LocalOperand>(interpreter, op, out);
+        Number left;
+        Number right;
+        if (op.leftKind == Operand::Local && op.rightKind == Operand::Local) {
+            if (!LocalOperand::read(interpreter, *op.left, left) || !LocalOperand::read(interpreter, *op.right, right))
+                return false;
+        } else if (!leaf(interpreter, *op.left, op.leftKind, left) ||
+                   !leaf(interpreter, *op.right, op.rightKind, right)) {
+            return false;
+        }
+        return NumberOperator<kOp>::both(left, right, out);
     }
 };
 
@@ -96,8 +117,13 @@ auto withRight(CodeRunner::Operand right) {
     switch (right) {
     case CodeRunner::Operand::Local: return Make::template made<Left, LocalOperand>();
     case CodeRunner::Operand::Constant: return Make::template made<Left, ConstantOperand>();
+    case CodeRunner::Operand::Integer: return Make::template made<Left, IntegerOperand>();
     case CodeRunner::Operand::LocalElement: return Make::template made<Left, LocalElementOperand>();
-    case CodeRunner::Operand::LocalProduct: return Make::template made<Left, LocalProductOperand>();
+    case CodeRunner::Operand::Sum: return Make::template made<Left, OperatorOperand<TokenKind::Plus>>();
+    case CodeRunner::Operand::Difference: return Make::template made<Left, OperatorOperand<TokenKind::Minus>>();
+    case CodeRunner::Operand::Product: return Make::template made<Left, OperatorOperand<TokenKind::Star>>();
+    case CodeRunner::Operand::Quotient: return Make::template made<Left, OperatorOperand<TokenKind::Slash>>();
+    case CodeRunner::Operand::Remainder: return Make::template made<Left, OperatorOperand<TokenKind::Percent>>();
     default: return Make::template made<Left, AnyOperand>();
     }
 }
@@ -106,8 +132,13 @@ auto withOperands(CodeRunner::Operand left, CodeRunner::Operand right) {
     switch (left) {
     case CodeRunner::Operand::Local: return withRight<Make, LocalOperand>(right);
     case CodeRunner::Operand::Constant: return withRight<Make, ConstantOperand>(right);
+    case CodeRunner::Operand::Integer: return withRight<Make, IntegerOperand>(right);
     case CodeRunner::Operand::LocalElement: return withRight<Make, LocalElementOperand>(right);
-    case CodeRunner::Operand::LocalProduct: return withRight<Make, LocalProductOperand>(right);
+    case CodeRunner::Operand::Sum: return withRight<Make, OperatorOperand<TokenKind::Plus>>(right);
+    case CodeRunner::Operand::Difference: return withRight<Make, OperatorOperand<TokenKind::Minus>>(right);
+    case CodeRunner::Operand::Product: return withRight<Make, OperatorOperand<TokenKind::Star>>(right);
+    case CodeRunner::Operand::Quotient: return withRight<Make, OperatorOperand<TokenKind::Slash>>(right);
+    case CodeRunner::Operand::Remainder: return withRight<Make, OperatorOperand<TokenKind::Percent>>(right);
     default: return withRight<Make, AnyOperand>(right);
     }
 }

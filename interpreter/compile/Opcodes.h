@@ -18,10 +18,22 @@ enum class NumberForm : uint8_t {
 #undef NUMBER_FORM
 };
 
-// How an operator's plain-number form reads an operand: a local variable's
-// slot, a literal, an element of a local array at a local index, the product
-// of two local variables, or the operand's own plain-number form.
-enum class Operand : uint8_t { Local, Constant, LocalElement, LocalProduct, Other };
+// How an operator's plain-number form reads an operand, by where it lives: a
+// local variable's slot, a literal, an INT literal, an element of a local
+// array at a local index, an arithmetic operator (+ - * / %) whose operands
+// are each a local or a literal, or else the operand's own plain-number form.
+enum class Operand : uint8_t {
+    Local,
+    Constant,
+    Integer,
+    LocalElement,
+    Sum,
+    Difference,
+    Product,
+    Quotient,
+    Remainder,
+    Other
+};
 
 std::string_view opCodeName(OpCode code);
 std::string_view numberFormName(NumberForm form);

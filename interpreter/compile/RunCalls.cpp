@@ -5,9 +5,6 @@
 // createObject). `_len` of a local variable has a plain-number form here too.
 #include "compile/CodeRunner.h"
 #include "eval/Interpreter.h"
-#include "platform/Stack.h"
-
-#include <algorithm>
 
 namespace vorn {
 
@@ -95,79 +92,6 @@ void CodeRunner::construct(Interpreter& interpreter, const Op& op, Value& result
     interpreter.beginCall<Interpreter::CallKind::Class>(body, arguments.data());
     arguments.handedOver();
     interpreter.finishCall<Interpreter::CallKind::Class>(definition, body, result);
-}
-
-namespace {
-
-// Whether `node` is made only of the parameters of `definition`, number
-// literals and operators on plain numbers, at most `depth` levels deep.
-bool isNumberOfParameters(const FunctionDefNode* definition, const SyntaxNode* node, int depth) {
-    if (!node || depth == 0) return false;
-    switch (node->kind) {
-    case NodeKind::NumberLiteral: return true;
-    case NodeKind::Name: {
-        auto* name = static_cast<const NameNode*>(node);
-        return !name->isGlobal && !name->isCall &&
-               std::find(definition->paramIds.begin(), definition->paramIds.end(), name->nameId) !=
-                   definition->paramIds.end();
-    }
-    case NodeKind::BinaryOp: {
-        auto* binary = static_cast<const BinaryOpNode*>(node);
-        switch (binary->op()) {
-        case TokenKind::Plus:
-        case TokenKind::Minus:
-        case TokenKind::Star:
-        case TokenKind::Slash:
-        case TokenKind::Percent:
-        case TokenKind::Equal:
-        case TokenKind::NotEqual:
-        case TokenKind::Less:
-        case TokenKind::LessEqual:
-        case TokenKind::Greater:
-        case TokenKind::GreaterEqual:
-            return isNumberOfParameters(definition, binary->left, depth - 1) &&
-                   isNumberOfParameters(definition, binary->right, depth - 1);
-        default: return false;
-        }
-    }
-    default: return false;
-    }
-}
-
-} // namespace
-
-bool CodeRunner::returnsOnlyNumbers(const FunctionDefNode* definition) {
-    constexpr int kDeepest = 32;
-    if (definition->kind != NodeKind::FunctionDef || definition->body.size() != 1 || !definition->body[0] ||
-        definition->body[0]->kind != NodeKind::Return)
-        return false;
-    return isNumberOfParameters(definition, static_cast<const ReturnNode*>(definition->body[0])->value, kDeepest);
-}
-
-// The arguments' plain numbers go into the callee's parameters as the values
-// they stand for; the returned operator's plain number is the call's value.
-// Anything else (an argument or result that is no plain number, a call
-// beyond the depth limit) is left to the general call, which then makes the
-// call, and reports, as always.
-bool CodeRunner::numberCall(Interpreter& interpreter, const Op& op, Number& out) {
-    if (interpreter.stopped_ || stackBelow(interpreter.stackLimit_) ||
-        interpreter.depth_ >= Interpreter::kMaxCallDepth)
-        return false;
-    Number arguments[InlineArguments::kCapacity];
-    size_t count = op.list.size();
-    for (size_t i = 0; i < count; ++i) {
-        const Op& argument = *op.list[i];
-        if (!argument.number || !argument.number(interpreter, argument, arguments[i])) return false;
-    }
-    const CompiledBody& body = interpreter.compiledBody(op.callee);
-    const Op* returned = body.statements.size() == 1 ? body.statements[0] : nullptr;
-    if (!returned || returned->code != OpCode::Return || !returned->left || !returned->left->number) return false;
-    ScopeFrame& frame = interpreter.enterFrame(body);
-    Variable* variables = frame.variables.data();
-    for (size_t i = 0; i < count; ++i) arguments[i].store(variables[i].value);
-    bool made = returned->left->number(interpreter, *returned->left, out);
-    interpreter.popFrame();
-    return made;
 }
 
 // What lengthOf gives for a set variable that holds something with a length;

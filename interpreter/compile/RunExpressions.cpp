@@ -527,23 +527,6 @@ bool CodeRunner::numberTableMethod(Interpreter& interpreter, const Op& op, Numbe
     return outcome == Outcome::Done && numberFromValue(&result, out);
 }
 
-bool CodeRunner::isDictPairCall(const Op& op) {
-    return op.code == OpCode::TableMethod && op.methods == &tableRowsOf(MethodCode::get) && op.list.size() == 1 &&
-           isPeekable(*op.list[0]);
-}
-
-void CodeRunner::assignDictPair(Interpreter& interpreter, const Op& op, Value& result) {
-    const Op& call = *op.right;
-    Value* target = interpreter.stopped_ ? nullptr : interpreter.slotValue(op.slot, op.name);
-    const Value* receiver = target && target->is(ValueType::Array) ? slot(interpreter, *call.left) : nullptr;
-    const Value* key = receiver && receiver->is(ValueType::Dict) ? peek(interpreter, *call.list[0]) : nullptr;
-    if (key && Lib_Dict::getInto(*receiver, MethodArgs(key, 1), *target)) {
-        result.reset();
-        return;
-    }
-    assignLocal(interpreter, op, result);
-}
-
 } // namespace vorn
 
 namespace vorn {

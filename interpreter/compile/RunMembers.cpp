@@ -53,19 +53,14 @@ const Value* CodeRunner::advanceLocalWalk(Interpreter& interpreter, const Op& op
     return iterator;
 }
 
-// next gives the iterator as its variable reads.
+// next gives the iterator as its variable reads, unless nobody sees it.
 void CodeRunner::localIteratorNext(Interpreter& interpreter, const Op& op, Value& result) {
     const Value* iterator = advanceLocalWalk(interpreter, op, result);
-    if (!iterator) return;
+    if (!iterator || op.resultUnused) return;
     // A copy made in place of the empty result: nothing to release.
     std::destroy_at(&result);
     std::construct_at(&result, *iterator);
     markLocalRead(result, op.list[0]->name);
-}
-
-// next as a statement of a loop's body, whose value nobody sees: the step alone.
-void CodeRunner::localIteratorStep(Interpreter& interpreter, const Op& op, Value& result) {
-    advanceLocalWalk(interpreter, op, result);
 }
 
 template <bool (DictIteratorCell::*kAtLimit)(const Value&)>
@@ -84,24 +79,6 @@ bool CodeRunner::numberIteratorEnd(Interpreter& interpreter, const Op& op, Numbe
 
 bool CodeRunner::numberIteratorRend(Interpreter& interpreter, const Op& op, Number& out) {
     return iteratorAtLimit<&DictIteratorCell::atFirst>(interpreter, op, out);
-}
-
-// A walk's pair written into the one the variable alone holds, as
-// assignDictPair writes it; anything else goes its way.
-void CodeRunner::assignWalkPair(Interpreter& interpreter, const Op& op, Value& result) {
-    const Op& call = *op.right;
-    const Value* dictionary = interpreter.slotValue(call.left->slot, call.left->name);
-    const Value* iterator = interpreter.slotValue(call.list[0]->slot, call.list[0]->name);
-    DictIteratorCell* cell = walkedCell(interpreter, *dictionary, *iterator);
-    Value& target = *interpreter.slotValue(op.slot, op.name);
-    ArrayStorage* storage = cell ? reusablePair(target) : nullptr;
-    if (!storage) return assignDictPair(interpreter, op, result);
-    DictStorage& dict = *dictionary->dict();
-    DictIteratorCell::Entry entry = cell->designated(*dictionary);
-    if (entry == dict.entries.end()) return assignDictPair(interpreter, op, result);
-    dict.noteVisited(entry);
-    writePair(target, *storage, entry);
-    result.reset();
 }
 
 bool CodeRunner::isObjectMethodCall(const MemberNode* member) {

@@ -283,14 +283,6 @@ inline bool CodeRunner::holds(Interpreter& interpreter, const Op& condition, Val
             result.reset();
             return compareInts(condition.op, left.intValue(), right.intValue());
         }
-    } else if (condition.literalTest && !interpreter.stopped_) {
-        // The operand's own form, then the comparison on two INTs, as the
-        // comparison's plain-number form makes them.
-        Number left;
-        if (condition.left->number(interpreter, *condition.left, left) && !left.isFloat) {
-            result.reset();
-            return compareInts(condition.op, left.i, condition.right->constant.intValue());
-        }
     }
     return testCondition(interpreter, condition, result);
 }

@@ -175,14 +175,6 @@ public:
             return nullptr;
         return &known_[position].entry;
     }
-    // Remembers `entry` as the one a walk has just handed out (its key and
-    // value copied into a pair), so that looking up that key at once
-    // (`d[pair[0]]`) takes no search.
-    void noteVisited(Map::iterator entry) {
-        if (!fastPaths()) return;
-        visited_ = entry;
-        visitedRemovals_ = removals;
-    }
     // The entry of `key`, inserted (UNDEFINED) when absent.
     Value& entryFor(const Value& key);
     // Removes every entry. The entries are released after the dictionary is
@@ -267,26 +259,9 @@ private:
     Map::iterator findUnknown(const StringRep* text, const Value& key, uint32_t& hint);
     uint32_t remember(const StringRep* text, Map::iterator entry);
 
-    // The entry of a STRING key that holds the text of the visited entry's
-    // key (the same buffer, or the same short text), or null. The node is
-    // alive while nothing was removed since it was noted.
-    const Map::iterator* visitedEntryOf(const Value& key) const {
-        if (visitedRemovals_ != removals) return nullptr;
-        std::string_view text = key.str();
-        std::string_view visitedText = visited_->first.str();
-        if (text.size() != visitedText.size() || !key.is(ValueType::String) || !visited_->first.is(ValueType::String))
-            return nullptr;
-        // A short text is kept inside each value that holds it: the same bytes.
-        if (text.data() != visitedText.data() && (text.size() > Value::kInlineTextSize || text != visitedText))
-            return nullptr;
-        return &visited_;
-    }
-
     KnownKey known_[kKnownKeys];
     uint64_t knownRemovals_ = 0;
     uint32_t knownCount_ = 0;
-    Map::iterator visited_{};
-    uint64_t visitedRemovals_ = ~uint64_t{0}; // no entry noted yet
 };
 
 // The storage of an object: a dictionary with the slots of its shape's
@@ -325,7 +300,6 @@ inline DictStorage::Map::iterator DictStorage::findKey(const Value& key) {
     if (!text) {
         if (key.is(ValueType::Int)) return entries.find(IntKey{key.intValue()});
         if (!key.is(ValueType::String)) return entries.find(key);
-        if (const Map::iterator* visited = visitedEntryOf(key)) return *visited;
         return entries.find(TextKey(key.str()));
     }
     uint32_t hint = 0;
