@@ -24,7 +24,6 @@ void CodeRunner::dictLiteral(Interpreter& interpreter, const Op& op, Value& resu
         op.list[i]->run(interpreter, *op.list[i], key);
         Value value;
         op.other[i]->run(interpreter, *op.other[i], value);
-        key.clearPath();
         storage->entries[std::move(key)] = std::move(value);
     }
 }

@@ -30,7 +30,6 @@ void CodeRunner::assignGlobal(Interpreter& interpreter, const Op& op, Value& res
         return;
     else
         op.right->run(interpreter, *op.right, result);
-    result.clearPath();
     if (Value* global = interpreter.findGlobal(op.name, target->name))
         *global = std::move(result);
     else
