@@ -28,11 +28,20 @@ BENCH_DIR = os.path.dirname(os.path.abspath(__file__))
 REPO_DIR = os.path.dirname(BENCH_DIR)
 GNU_TIME = "/usr/bin/time"
 
-# The definitions every measured program has: a function of one parameter,
-# and a class of two fields and two methods.
+# The definitions every measured program has: functions of one parameter,
+# and a class of two fields and two methods. A body that is only `return
+# <expression>` may be compiled into its caller, so `called` has an empty
+# statement first: it measures a real call (the empty statement costs a few
+# instructions of it).
 DEFINITIONS = """
 func same(a)
 {
+	return a;
+}
+
+func called(a)
+{
+	;
 	return a;
 }
 
@@ -70,7 +79,8 @@ BASELINE = "x = i;"
 
 # (what is measured, the statement of one pass, the budget in instructions)
 OPERATIONS = (
-    ("script call", "x = same(i);", 200),
+    ("script call", "x = called(i);", 200),
+    ("call of `return a` (inlined)", "x = same(i);", None),
     ("object built (2 fields, 2 methods)", "x = Pair(i, i);", 1000),
     ("method call", "x = pair.same(i);", 250),
 )
@@ -160,11 +170,9 @@ def main():
         for index, (label, statement, budget) in enumerate(OPERATIONS):
             cost = cost_of_passes(vorn, directory, f"operation{index}", statement, options.passes)
             per_operation = (cost - base) / options.passes
-            print(
-                f"{label:<38}{per_operation:>12.0f}{'<= ' + str(budget):>10}  "
-                f"instructions, {verdict(per_operation, budget)}",
-                flush=True,
-            )
+            limit = f"<= {budget}" if budget else ""
+            outcome = f", {verdict(per_operation, budget)}" if budget else ""
+            print(f"{label:<38}{per_operation:>12.0f}{limit:>10}  instructions{outcome}", flush=True)
         print(f"{'(the loop pass around each)':<38}{base / options.passes:>12.0f}{'':>10}  instructions")
 
         sizes = (options.elements, 2 * options.elements)
