@@ -119,7 +119,8 @@ void CodeRunner::evaluatedObjectCall(Interpreter& interpreter, const Op& op, Val
     Value receiver;
     op.left->run(interpreter, *op.left, receiver);
     if (!receiver.is(ValueType::Class) || interpreter.stopped_) return memberOn(interpreter, op, receiver, result);
-    bool throughSelf = receiver.nameAttr() == kSelfNameId && !Interpreter::isElementRead(op.left->node);
+    bool throughSelf = receiver.nameAttr() == kSelfNameId && !receiver.hasMark(kElementMark) &&
+                       !Interpreter::isElementRead(op.left->node);
     objectMethod(interpreter, op, receiver, throughSelf, result);
 }
 
@@ -221,7 +222,6 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
             if (!variable->isUndefined()) {
                 Value& value = arguments.makeCopy(*variable);
                 markLocalRead(value, argument.name);
-                value.clearPath();
                 continue;
             }
         }
@@ -232,7 +232,6 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
             continue;
         }
         argument.run(interpreter, argument, value);
-        value.clearPath();
     }
 
     Value* values = arguments.data();
@@ -256,10 +255,8 @@ void CodeRunner::objectMethod(Interpreter& interpreter, const Op& op, Value& rec
     for (size_t number = count; number + 1 < params; ++number) {
         Value& value = arguments.makeNext();
         if (!interpreter.methodDefault(definition, number, member->token, value)) return;
-        value.clearPath();
     }
     // Self's place is still the empty value made for it: nothing to release.
-    receiver.clearPath();
     std::destroy_at(&values[0]);
     std::construct_at(&values[0], std::move(receiver));
     const CompiledBody& body = interpreter.compiledBody(definition);

@@ -140,7 +140,8 @@ void Interpreter::dispatchMember(const BinaryOpNode* node, const Value& object, 
         } else if (!classMethods_.message().empty()) {
             runtimeError(classMethods_.message(), member->token);
         } else {
-            bool throughSelf = object.nameAttr() == kSelfNameId && !isElementRead(node->left);
+            bool throughSelf = object.nameAttr() == kSelfNameId && !object.hasMark(kElementMark) &&
+                               !isElementRead(node->left);
             if (!member->args.empty()) {
                 callMethod(object, memberKey(member), throughSelf, member, argBase, argCount, result);
             } else {

@@ -166,6 +166,7 @@ void Interpreter::evaluateOperand(const SyntaxNode* node, Value& result) {
 void Interpreter::indexValue(const Value& container, const Value& key, Value& result) {
     readElement(container, key, result);
     result.mergeAttrs(container);
+    result.addMarks(kElementMark);
 }
 
 void ElementTarget::startAt(const SyntaxNode* node, const Value& value) {

@@ -67,8 +67,11 @@ inline bool isCountedHandle(HandleKind kind) {
 enum class GlobalAttr : uint8_t { Absent = 0, No = 1, Yes = 2 };
 enum class FuncType : uint8_t { Absent = 0, Func = 1, Class = 2, Member = 3 };
 
-// Iterator marks of the attribute list (each present with the value "1").
-enum AttrMark : uint8_t { kIteratorMark = 1, kReverseIteratorMark = 2, kIteratorSetMark = 4 };
+// Iterator marks of the attribute list (each present with the value "1"),
+// and the mark of a value read as an element of a container: such a value,
+// though it carries its variable's name, is not that variable itself (a
+// member reached from `self` is not self).
+enum AttrMark : uint8_t { kIteratorMark = 1, kReverseIteratorMark = 2, kIteratorSetMark = 4, kElementMark = 8 };
 
 // A string buffer; the bytes follow the header. Immutable once shared.
 struct StringRep : RefCounted {
@@ -257,7 +260,11 @@ public:
 
     // --- attributes ---------------------------------------------------------------
     NameId nameAttr() const { return header_.name; }
-    void setNameAttr(NameId name) { header_.name = name; }
+    // The value is now what a read of the variable `name` gives: no element.
+    void setNameAttr(NameId name) {
+        header_.name = name;
+        header_.attrs = static_cast<uint8_t>(header_.attrs & ~(kElementMark << 4));
+    }
     GlobalAttr globalAttr() const { return static_cast<GlobalAttr>(header_.attrs & 3); }
     void setGlobalAttr(GlobalAttr g) {
         header_.attrs = static_cast<uint8_t>((header_.attrs & ~3) | static_cast<uint8_t>(g));
