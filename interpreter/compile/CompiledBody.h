@@ -8,9 +8,15 @@
 // variable, and its frame holds them from the start at fixed positions
 // (parameters first, then `self` for a class, then the rest in order of first
 // use), UNDEFINED until assigned, which reads exactly as a variable that does
-// not exist. Constructs that the compiled form does not cover are kept as
-// Tree operations that hand their node to the tree walker, so every
-// behaviour stays the walker's.
+// not exist.
+//
+// Every expression and statement of a body compiles. The tree walker still
+// runs, on their nodes: expressions nested deeper than the compiler goes (a
+// Tree operation), the target of an element store (walked to gather its
+// keys), an assignment to a called name (an error), the top-level
+// initialisations, parameter defaults, a script thread's first call, the
+// right side of an in-place append to a global, and the error reports of a
+// variable that is not there.
 //
 // A compiled body is immutable once built: several interpreters may run it at
 // once.
